@@ -1,0 +1,6 @@
+#include "platform/core/log.h"
+
+int main() {
+    platform::logInfo("gesso");
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "platform/math/mat4.h"
+
+#include <cmath>
+
+namespace platform {
+
+Mat4 Mat4::translation(Vec3 t) {
+    Mat4 r;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
+    return r;
+}
+
+Mat4 Mat4::scale(Vec3 s) {
+    Mat4 r;
+    r.m[0] = s.x;
+    r.m[5] = s.y;
+    r.m[10] = s.z;
+    return r;
+}
+
+Mat4 Mat4::rotation(const Quat& q) {
+    Mat4 r;
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    r.at(0, 0) = 1 - 2 * (yy + zz);
+    r.at(0, 1) = 2 * (xy - wz);
+    r.at(0, 2) = 2 * (xz + wy);
+    r.at(1, 0) = 2 * (xy + wz);
+    r.at(1, 1) = 1 - 2 * (xx + zz);
+    r.at(1, 2) = 2 * (yz - wx);
+    r.at(2, 0) = 2 * (xz - wy);
+    r.at(2, 1) = 2 * (yz + wx);
+    r.at(2, 2) = 1 - 2 * (xx + yy);
+    return r;
+}
+
+Mat4 Mat4::trs(Vec3 t, const Quat& q, Vec3 s) {
+    return translation(t) * rotation(q) * scale(s);
+}
+
+Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
+    Mat4 o;
+    o.at(0, 0) = 2 / (r - l);
+    o.at(1, 1) = 2 / (t - b);
+    o.at(2, 2) = -2 / (f - n);
+    o.at(0, 3) = -(r + l) / (r - l);
+    o.at(1, 3) = -(t + b) / (t - b);
+    o.at(2, 3) = -(f + n) / (f - n);
+    return o;
+}
+
+Mat4 Mat4::perspective(float fovY, float aspect, float n, float f) {
+    Mat4 p;
+    float c = 1.0f / std::tan(fovY * kDegToRad * 0.5f);
+    p.at(0, 0) = c / aspect;
+    p.at(1, 1) = c;
+    p.at(2, 2) = (f + n) / (n - f);
+    p.at(2, 3) = 2 * f * n / (n - f);
+    p.at(3, 2) = -1;
+    p.at(3, 3) = 0;
+    return p;
+}
+
+Mat4 Mat4::operator*(const Mat4& o) const {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += at(row, k) * o.at(k, c);
+            r.at(row, c) = s;
+        }
+    return r;
+}
+
+Vec4 Mat4::operator*(Vec4 v) const {
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z + at(0, 3) * v.w,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z + at(1, 3) * v.w,
+            at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z + at(2, 3) * v.w,
+            at(3, 0) * v.x + at(3, 1) * v.y + at(3, 2) * v.z + at(3, 3) * v.w};
+}
+
+Vec3 Mat4::transformPoint(Vec3 p) const {
+    Vec4 r = *this * Vec4{p, 1};
+    if (r.w != 0 && r.w != 1) return {r.x / r.w, r.y / r.w, r.z / r.w};
+    return r.xyz();
+}
+
+Vec3 Mat4::transformVector(Vec3 v) const { return (*this * Vec4{v, 0}).xyz(); }
+
+Mat4 Mat4::transposed() const {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c) r.at(row, c) = at(c, row);
+    return r;
+}
+
+Mat4 Mat4::inverse() const {
+    // Cofactor expansion; a singular matrix gives the identity rather than NaNs.
+    const float* a = m;
+    float inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (std::fabs(det) < 1e-20f) return {};
+    Mat4 r;
+    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    return r;
+}
+
+}  // namespace platform
