@@ -1,0 +1,216 @@
+#include "platform/files/file_system.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string systemError(int error) { return std::strerror(error); }
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes now and reports whether the close succeeded (a failed close can mean lost data).
+    bool close() {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    void reset() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd;
+};
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string temporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    static thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(::getpid()),
+                  counter.fetch_add(1), static_cast<unsigned>(random()));
+    return path + suffix;
+}
+
+Status writeAll(int fd, ByteView bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return fail(systemError(errno));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+}  // namespace
+
+Status createFolder(const std::string& path) {
+    if (path.empty()) return fail("cannot create a folder with an empty path");
+    std::error_code error;
+    fs::create_directories(fs::path(path), error);
+    if (error) return fail("cannot create the folder " + path + ": " + error.message());
+    if (!folderExists(path)) return fail("cannot create the folder " + path + ": a file has that name");
+    return {};
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+    return ::fnmatch(std::string(pattern).c_str(), std::string(name).c_str(), 0) == 0;
+}
+
+Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern,
+                                            PathForm form, EntryKind kind) {
+    std::error_code error;
+    fs::directory_iterator it(fs::path(folder), error);
+    if (error) return fail("cannot list the folder " + folder + ": " + error.message());
+
+    std::vector<std::string> names;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return fail("cannot list the folder " + folder + ": " + error.message());
+        std::error_code statError;
+        bool isFolder = it->is_directory(statError);
+        bool wanted = kind == EntryKind::FilesAndFolders || (kind == EntryKind::Folders) == isFolder;
+        if (!wanted) continue;
+        std::string name = it->path().filename().string();
+        if (matchesPattern(name, pattern)) names.push_back(std::move(name));
+    }
+    if (error) return fail("cannot list the folder " + folder + ": " + error.message());
+    std::sort(names.begin(), names.end());
+
+    if (form == PathForm::FullPaths) {
+        std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        for (std::string& name : names) name = prefix + name;
+    }
+    return names;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Result<Bytes> readFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return fail("cannot open " + path + ": " + systemError(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return fail("cannot read " + path + ": " + systemError(errno));
+    if (!S_ISREG(info.st_mode)) return fail("cannot read " + path + ": not a file");
+
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+    std::uint8_t chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot read " + path + ": " + systemError(errno));
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return bytes;
+}
+
+Result<std::string> readTextFile(const std::string& path) {
+    Result<Bytes> bytes = readFile(path);
+    if (!bytes) return bytes.error();
+    return textOf(*bytes);
+}
+
+Status writeFile(const std::string& path, ByteView bytes) {
+    if (path.empty() || path.back() == '/') return fail("cannot write a file without a name: " + path);
+
+    // The temporary lives beside the target so that the final rename stays on one file system.
+    // It is opened with 0666 so that the umask gives it the same rights as any new file.
+    std::string temporary;
+    int opened = -1;
+    for (int attempt = 0; attempt < 16 && opened < 0; ++attempt) {
+        temporary = temporaryNameFor(path);
+        opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened < 0 && errno != EEXIST) break;
+    }
+    FileDescriptor fd(opened);
+    if (!fd) return fail("cannot write " + path + ": " + systemError(errno));
+
+    auto abandon = [&](const std::string& why) -> Status {
+        fd.close();
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + path + ": " + why);
+    };
+    if (Status written = writeAll(fd.get(), bytes); !written) return abandon(written.message());
+    if (::fsync(fd.get()) != 0) return abandon(systemError(errno));
+    if (!fd.close()) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + path + ": " + systemError(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + path + ": " + systemError(error));
+    }
+    // Make the rename itself durable; a failure here loses nothing that was not already at risk.
+    FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
+    return {};
+}
+
+Status writeTextFile(const std::string& path, std::string_view text) {
+    return writeFile(path, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Status moveFile(const std::string& from, const std::string& to) {
+    if (!fileExists(from)) return fail("cannot move " + from + ": no such file");
+    if (::rename(from.c_str(), to.c_str()) == 0) return {};
+    if (errno != EXDEV) return fail("cannot move " + from + " to " + to + ": " + systemError(errno));
+    // Another file system: copy through the same safe write, then drop the source.
+    Result<Bytes> bytes = readFile(from);
+    if (!bytes) return fail("cannot move " + from + " to " + to + ": " + bytes.message());
+    if (Status written = writeFile(to, *bytes); !written) return written;
+    return deleteFile(from);
+}
+
+Status deleteFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+    return fail("cannot delete " + path + ": " + systemError(errno));
+}
+
+}  // namespace platform

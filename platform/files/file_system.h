@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "platform/files/bytes.h"
+
+namespace platform {
+
+// Whole-file access on UTF-8 paths. Paths are used exactly as the caller built them ("a//b" is
+// the same folder as "a/b" to the system, and no function rewrites it).
+
+// Creates the folder and any missing parents; an existing folder is success.
+Status createFolder(const std::string& path);
+
+enum class PathForm { Names, FullPaths };
+enum class EntryKind { Files, Folders, FilesAndFolders };
+
+// The entries of a folder whose names match a shell pattern ("*", "*.json", "image?.img";
+// '*' and '?' and [...] as in a shell, case-sensitive, and a leading '.' matched like any other
+// character), sorted by name in byte order. FullPaths joins folder and name with one "/" unless
+// the folder already ends in one. A missing or unreadable folder is a failure.
+Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern,
+                                            PathForm form = PathForm::FullPaths,
+                                            EntryKind kind = EntryKind::Files);
+
+// Whether the name matches the shell pattern, as listFolder() decides it.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+
+Result<Bytes> readFile(const std::string& path);
+Result<std::string> readTextFile(const std::string& path);
+
+// Writes the whole file, replacing any old one. The bytes go to a temporary file in the same
+// folder, which is flushed to the disk and then renamed over the target, so a crash or a full
+// disk leaves either the old file or the new one, never a half-written one.
+Status writeFile(const std::string& path, ByteView bytes);
+Status writeTextFile(const std::string& path, std::string_view text);
+
+// Renames a file, replacing the target when it exists.
+Status moveFile(const std::string& from, const std::string& to);
+
+// Deletes a file; a file that is already absent is success, since the caller's aim is met.
+Status deleteFile(const std::string& path);
+
+}  // namespace platform

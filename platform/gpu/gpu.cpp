@@ -1,0 +1,310 @@
+#include "platform/gpu/gpu.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/gpu/gl.h"
+#include "platform/gpu/gpu_mesh.h"
+#include "platform/render/mesh.h"
+
+namespace platform::gpu {
+namespace {
+
+constexpr const char* kCopyProgramText = R"(#version 450 core
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 _ObjectToWorld;
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = _MatrixVP * _ObjectToWorld * vec4(a_position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv); }
+#endif
+)";
+
+struct Device {
+    bool headless = false;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<RenderTarget> screen;
+    std::unique_ptr<GpuMesh> quad;
+    std::shared_ptr<const ShaderProgram> copy;
+    PropertyBlock globals;
+    std::optional<PixelRect> scissor;
+    GLuint currentFramebuffer = 0;
+    PixelRect currentViewport;
+};
+
+std::unique_ptr<Device> g_device;
+
+void debugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) logWarning("GL: ", message);
+}
+
+GLuint screenFramebuffer() { return g_device->screen ? g_device->screen->framebuffer() : 0; }
+
+void applyState(const RenderState& s) {
+    switch (s.blend) {
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Premultiplied:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            break;
+    }
+    if (s.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    if (s.cull == CullMode::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+}
+
+void applyScissor() {
+    if (g_device->scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        const PixelRect& r = *g_device->scissor;
+        glScissor(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void bindFramebuffer(GLuint framebuffer, PixelRect viewport) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    g_device->currentFramebuffer = framebuffer;
+    g_device->currentViewport = viewport;
+}
+
+// Draws the full-target quad with a material's program; the caller has bound the target.
+void drawQuad(const Texture* source, const Material* material) {
+    const ShaderProgram* program = material && material->program() ? material->program().get() : g_device->copy.get();
+    PropertyBlock perDraw;
+    perDraw.set("_ObjectToWorld", Mat4::identity());
+    perDraw.set("_WorldToObject", Mat4::identity());
+    perDraw.set("_MatrixVP", Mat4::identity());
+    perDraw.set("_MatrixV", Mat4::identity());
+    perDraw.set("_MatrixP", Mat4::identity());
+    if (source) perDraw.set("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), source));
+    glUseProgram(program->gl().glName());
+    program->gl().applyProperties({&perDraw, material ? &material->properties() : nullptr, &g_device->globals});
+    // Blits replace what is there: no blending unless the material asks for it, no depth.
+    RenderState state = material ? material->state() : RenderState{};
+    state.depthTest = false;
+    state.depthWrite = false;
+    state.cull = CullMode::None;
+    applyState(state);
+    applyScissor();
+    glBindVertexArray(g_device->quad->vertexArray());
+    glDrawElements(GL_TRIANGLES, g_device->quad->indexCount(), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace
+
+Status init(int screenWidth, int screenHeight, bool isHeadless) {
+    if (g_device) return {};
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || epoxy_gl_version() < 45) return fail("no OpenGL 4.5 context could be made (the driver offers " +
+                                                          std::string(version ? version : "none") + ")");
+    g_device = std::make_unique<Device>();
+    g_device->headless = isHeadless;
+#ifndef NDEBUG
+    glEnable(GL_DEBUG_OUTPUT);
+    glDebugMessageCallback(debugMessage, nullptr);
+#else
+    (void)debugMessage;
+#endif
+    Mesh quad;
+    quad.setPositions({{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}});
+    quad.setUv0({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    quad.setTriangles({0, 1, 2, 2, 1, 3});
+    g_device->quad = std::make_unique<GpuMesh>();
+    g_device->quad->upload(quad);
+    auto copy = ShaderProgram::fromText("copy", kCopyProgramText);
+    if (!copy) {
+        g_device.reset();
+        return fail(copy.message());
+    }
+    g_device->copy = *copy;
+    resizeScreen(screenWidth, screenHeight);
+    if (isHeadless && !g_device->screen) {
+        g_device.reset();
+        return fail("the headless screen cannot be made at " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight));
+    }
+    return {};
+}
+
+void shutdown() { g_device.reset(); }
+bool ready() { return g_device != nullptr; }
+bool headless() { return g_device && g_device->headless; }
+int screenWidth() { return g_device ? g_device->width : 0; }
+int screenHeight() { return g_device ? g_device->height : 0; }
+
+void resizeScreen(int width, int height) {
+    if (!g_device || width <= 0 || height <= 0) return;
+    if (width == g_device->width && height == g_device->height && (g_device->screen || !g_device->headless)) return;
+    g_device->width = width;
+    g_device->height = height;
+    if (g_device->headless) {
+        auto target = RenderTarget::create(width, height, {false, true, TextureWrap::Clamp, TextureFilter::Point});
+        if (!target) {
+            logError("headless screen: ", target.message());
+            return;
+        }
+        g_device->screen = *target;
+    }
+}
+
+Image readScreen() {
+    if (!g_device) return {};
+    Image image(g_device->width, g_device->height);
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return image;
+}
+
+std::shared_ptr<RenderTarget> headlessScreen() { return g_device ? g_device->screen : nullptr; }
+
+void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport) {
+    if (target) bindFramebuffer(target->framebuffer(), viewport.value_or(PixelRect{0, 0, target->width(), target->height()}));
+    else bindFramebuffer(screenFramebuffer(), viewport.value_or(PixelRect{0, 0, g_device->width, g_device->height}));
+}
+
+void clearCurrent(std::optional<Color> color, bool depth) {
+    GLbitfield bits = 0;
+    if (color) {
+        glClearColor(color->r, color->g, color->b, color->a);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    // The clear covers the viewport only, as a camera with a part of the target expects.
+    const PixelRect& v = g_device->currentViewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+    if (bits) glClear(bits);
+    applyScissor();
+}
+
+void setScissor(std::optional<PixelRect> rect) { g_device->scissor = rect; }
+
+PropertyBlock& globals() { return g_device->globals; }
+
+void blit(const Texture* source, RenderTarget& dest, const Material* material) {
+    if (!g_device) return;
+    GLuint oldFramebuffer = g_device->currentFramebuffer;
+    PixelRect oldViewport = g_device->currentViewport;
+    bindFramebuffer(dest.framebuffer(), {0, 0, dest.width(), dest.height()});
+    drawQuad(source, material);
+    bindFramebuffer(oldFramebuffer, oldViewport);
+}
+
+void blitToScreen(const Texture* source, const Material* material) {
+    if (!g_device) return;
+    GLuint oldFramebuffer = g_device->currentFramebuffer;
+    PixelRect oldViewport = g_device->currentViewport;
+    bindFramebuffer(screenFramebuffer(), {0, 0, g_device->width, g_device->height});
+    drawQuad(source, material);
+    bindFramebuffer(oldFramebuffer, oldViewport);
+}
+
+void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material) {
+    if (!g_device || dests.empty()) return;
+    std::size_t count = std::min<std::size_t>(dests.size(), 4);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!dests[i] || dests[i]->width() != dests[0]->width() || dests[i]->height() != dests[0]->height()) {
+            logWarning("blitMulti: the targets must all be there and of one size");
+            return;
+        }
+    GLuint framebuffer = 0;
+    glCreateFramebuffers(1, &framebuffer);
+    GLenum buffers[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), dests[i]->glName(), 0);
+        buffers[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+    }
+    glNamedFramebufferDrawBuffers(framebuffer, static_cast<GLsizei>(count), buffers);
+    GLuint oldFramebuffer = g_device->currentFramebuffer;
+    PixelRect oldViewport = g_device->currentViewport;
+    bindFramebuffer(framebuffer, {0, 0, dests[0]->width(), dests[0]->height()});
+    drawQuad(source, &material);
+    bindFramebuffer(oldFramebuffer, oldViewport);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld, const DrawMatrices& camera) {
+    if (!g_device || !material.program() || mesh.indexCount() == 0) return;
+    const ShaderProgram& program = *material.program();
+    PropertyBlock perDraw;
+    perDraw.set("_ObjectToWorld", objectToWorld);
+    perDraw.set("_WorldToObject", objectToWorld.inverse());
+    perDraw.set("_MatrixVP", camera.projection * camera.view);
+    perDraw.set("_MatrixV", camera.view);
+    perDraw.set("_MatrixP", camera.projection);
+    perDraw.set("_WorldSpaceCameraPos", Vec4{camera.cameraPosition, 1});
+    glUseProgram(program.gl().glName());
+    program.gl().applyProperties({&perDraw, &material.properties(), &g_device->globals});
+    applyState(material.state());
+    applyScissor();
+    glBindVertexArray(mesh.vertexArray());
+    glDrawElements(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void finish() { glFinish(); }
+
+std::shared_ptr<const ShaderProgram> copyProgram() { return g_device ? g_device->copy : nullptr; }
+
+}  // namespace platform::gpu
+
+namespace platform {
+
+void copyTexture(const Texture& source, Texture& dest) {
+    if (source.width() == dest.width() && source.height() == dest.height()) {
+        copyTextureRegion(source, 0, 0, source.width(), source.height(), dest, 0, 0);
+        return;
+    }
+    GLuint framebuffers[2];
+    glCreateFramebuffers(2, framebuffers);
+    glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);
+    glNamedFramebufferTexture(framebuffers[1], GL_COLOR_ATTACHMENT0, dest.glName(), 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitNamedFramebuffer(framebuffers[0], framebuffers[1], 0, 0, source.width(), source.height(), 0, 0, dest.width(),
+                           dest.height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDeleteFramebuffers(2, framebuffers);
+}
+
+}  // namespace platform

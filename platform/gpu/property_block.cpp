@@ -1,0 +1,44 @@
+#include "platform/gpu/property_block.h"
+
+namespace platform {
+
+float PropertyBlock::getFloat(const std::string& name, float fallback) const {
+    const PropertyValue* v = find(name);
+    if (!v) return fallback;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    if (auto* i = std::get_if<int>(v)) return static_cast<float>(*i);
+    return fallback;
+}
+
+int PropertyBlock::getInt(const std::string& name, int fallback) const {
+    const PropertyValue* v = find(name);
+    if (!v) return fallback;
+    if (auto* i = std::get_if<int>(v)) return *i;
+    if (auto* f = std::get_if<float>(v)) return static_cast<int>(*f);
+    return fallback;
+}
+
+Vec4 PropertyBlock::getVector(const std::string& name, Vec4 fallback) const {
+    const PropertyValue* v = find(name);
+    if (!v) return fallback;
+    if (auto* q = std::get_if<Vec4>(v)) return *q;
+    if (auto* c = std::get_if<Color>(v)) return c->toVec4();
+    return fallback;
+}
+
+Color PropertyBlock::getColor(const std::string& name, Color fallback) const {
+    const PropertyValue* v = find(name);
+    if (!v) return fallback;
+    if (auto* c = std::get_if<Color>(v)) return *c;
+    if (auto* q = std::get_if<Vec4>(v)) return {q->x, q->y, q->z, q->w};
+    return fallback;
+}
+
+std::shared_ptr<const Texture> PropertyBlock::getTexture(const std::string& name) const {
+    const PropertyValue* v = find(name);
+    if (!v) return nullptr;
+    if (auto* t = std::get_if<std::shared_ptr<const Texture>>(v)) return *t;
+    return nullptr;
+}
+
+}  // namespace platform

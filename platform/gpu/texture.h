@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/result.h"
+#include "platform/image/image.h"
+#include "platform/math/vec.h"
+
+namespace platform {
+
+enum class TextureWrap { Clamp, Repeat, Mirror };
+enum class TextureFilter { Point, Bilinear };
+
+// A 2D RGBA8 texture on the GPU. Move-only; the GL name is freed with the object.
+class Texture {
+public:
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    virtual ~Texture();
+
+    std::uint32_t glName() const { return m_name; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    explicit operator bool() const { return m_name != 0; }
+
+    TextureWrap wrap() const { return m_wrap; }
+    void setWrap(TextureWrap wrap);
+    TextureFilter filter() const { return m_filter; }
+    void setFilter(TextureFilter filter);
+    int mipLevels() const { return m_mipLevels; }
+
+protected:
+    Texture() = default;
+    Status allocate(int width, int height, int mipLevels);
+
+    std::uint32_t m_name = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_mipLevels = 1;
+    TextureWrap m_wrap = TextureWrap::Clamp;
+    TextureFilter m_filter = TextureFilter::Bilinear;
+};
+
+struct RenderTargetOptions {
+    bool randomWrite = false;  // usable as an image in compute kernels
+    bool depth = false;        // with a depth buffer, for cameras that draw 3D scenes
+    TextureWrap wrap = TextureWrap::Clamp;
+    TextureFilter filter = TextureFilter::Bilinear;
+};
+
+// A texture that can be drawn into.
+class RenderTarget : public Texture {
+public:
+    static Result<std::shared_ptr<RenderTarget>> create(int width, int height, RenderTargetOptions options = {});
+    ~RenderTarget() override;
+
+    bool randomWrite() const { return m_options.randomWrite; }
+    bool hasDepth() const { return m_depth != 0; }
+    std::uint32_t framebuffer() const { return m_framebuffer; }
+    // Fills every pixel (and the depth, when there is one).
+    void clear(Color color);
+
+    struct Private {
+        explicit Private() = default;
+    };
+    explicit RenderTarget(Private) {}
+
+private:
+    RenderTargetOptions m_options;
+    std::uint32_t m_framebuffer = 0;
+    std::uint32_t m_depth = 0;
+};
+
+// A texture with a copy of its pixels in memory: changes to the pixels reach the GPU on apply().
+class CpuImage : public Texture {
+public:
+    static Result<std::shared_ptr<CpuImage>> create(int width, int height, bool mipmaps = false);
+    static Result<std::shared_ptr<CpuImage>> fromImage(const Image& image, bool mipmaps = false);
+
+    Image& pixels() { return m_pixels; }
+    const Image& pixels() const { return m_pixels; }
+    // Replaces the pixels (and the size, when it differs) and uploads them.
+    Status setPixels(const Image& image);
+    // Reads a region of a texture on the GPU into the pixels, its lower left corner landing at
+    // (destX, destY). The region is clipped to both images.
+    void readPixels(const Texture& source, PixelRect region, int destX, int destY);
+    // Uploads the pixels (and rebuilds the mip levels).
+    void apply();
+
+    struct Private {
+        explicit Private() = default;
+    };
+    explicit CpuImage(Private) {}
+
+private:
+    Image m_pixels;
+};
+
+// Copies a region of one texture to another on the GPU, clipped to both.
+void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int height, Texture& dest, int destX,
+                       int destY);
+// Copies a whole texture onto another of any size (scaled when the sizes differ).
+void copyTexture(const Texture& source, Texture& dest);
+// The texture's pixels read back from the GPU.
+Image readTexture(const Texture& texture);
+
+}  // namespace platform

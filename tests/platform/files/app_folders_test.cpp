@@ -1,0 +1,44 @@
+#include "platform/files/app_folders.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files/drive_roots.h"
+#include "platform/files/file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+TEST(AppFolders, FollowTheXdgBaseDirectories) {
+    EXPECT_EQ(defaultDataPath("/x/data", "/home/u"), "/x/data/gesso");
+    EXPECT_EQ(defaultDataPath("", "/home/u"), "/home/u/.local/share/gesso");
+    EXPECT_EQ(defaultDataPath("relative/ignored", "/home/u"), "/home/u/.local/share/gesso");
+    EXPECT_EQ(defaultCachePath("/x/cache", "/home/u"), "/x/cache/gesso");
+    EXPECT_EQ(defaultCachePath("", "/home/u"), "/home/u/.cache/gesso");
+}
+
+TEST(AppFolders, OverridesAreCreatedOnFirstUse) {
+    testing_support::TempDir temp;
+    setPersistentDataPath(temp.file("data/"));
+    setTemporaryCachePath(temp.file("cache"));
+    EXPECT_FALSE(folderExists(temp.file("data")));
+    EXPECT_EQ(persistentDataPath(), temp.file("data"));
+    EXPECT_EQ(temporaryCachePath(), temp.file("cache"));
+    EXPECT_TRUE(folderExists(temp.file("data")));
+    EXPECT_TRUE(folderExists(temp.file("cache")));
+    setPersistentDataPath("");
+    setTemporaryCachePath("");
+}
+
+TEST(DriveRoots, NoneExistOnThisSystemUnlessInstalled) {
+    EXPECT_FALSE(driveRootExists("c:/"));
+    setDriveRoots({"c:/", "E:"});
+    EXPECT_TRUE(driveRootExists("c:/"));
+    EXPECT_TRUE(driveRootExists("e:/"));
+    EXPECT_FALSE(driveRootExists("d:/"));
+    setDriveRoots({});
+    EXPECT_FALSE(driveRootExists("c:/"));
+}
+
+}  // namespace
+}  // namespace platform
