@@ -15,6 +15,11 @@ struct SharedContext {
     std::unique_ptr<platform::HeadlessGlContext> context;
     std::string error;
     bool tried = false;
+    // GL objects must go before the context that owns them.
+    ~SharedContext() {
+        platform::gpu::shutdown();
+        context.reset();
+    }
 };
 
 SharedContext& shared() {
@@ -66,6 +71,14 @@ platform::Color meanColor(const platform::Image& image, int x, int y, int width,
 bool near(platform::Color a, platform::Color b, float tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
            std::abs(a.a - b.a) <= tolerance;
+}
+
+::testing::AssertionResult colorsNear(const char* actualText, const char* expectedText, platform::Color a,
+                                      platform::Color b) {
+    if (near(a, b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actualText << " is (" << a.r << ", " << a.g << ", " << a.b << ", " << a.a
+                                         << "), expected " << expectedText << " = (" << b.r << ", " << b.g << ", "
+                                         << b.b << ", " << b.a << ")";
 }
 
 }  // namespace testing_support

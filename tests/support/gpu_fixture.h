@@ -23,8 +23,13 @@ platform::Color pixelAt(const platform::Image& image, int x, int y);
 platform::Color meanColor(const platform::Image& image, int x, int y, int width, int height);
 // True when every channel is within tolerance (0..1 units).
 bool near(platform::Color a, platform::Color b, float tolerance = 2.0f / 255.0f);
+// For EXPECT_PRED_FORMAT2: colours equal within two 8-bit steps, both printed when not.
+::testing::AssertionResult colorsNear(const char* actualText, const char* expectedText, platform::Color actual,
+                                      platform::Color expected);
 
 }  // namespace testing_support
+
+#define EXPECT_COLOR_NEAR(actual, expected) EXPECT_PRED_FORMAT2(::testing_support::colorsNear, actual, expected)
 
 // Prints colours in failure messages.
 namespace platform {

@@ -13,7 +13,6 @@
 using namespace platform;
 using testing_support::GpuTest;
 using testing_support::meanColor;
-using testing_support::near;
 using testing_support::pixelAt;
 
 namespace {
@@ -55,9 +54,9 @@ TEST_F(GpuTest, FillBlitWritesItsColourEverywhere) {
     fill.setColor("_Color", {0.25f, 0.5f, 0.75f, 1});
     gpu::blit(nullptr, *dest, &fill);
     Image out = readTexture(*dest);
-    EXPECT_PRED2(near, pixelAt(out, 0, 0), Color(0.25f, 0.5f, 0.75f, 1));
-    EXPECT_PRED2(near, pixelAt(out, 36, 20), Color(0.25f, 0.5f, 0.75f, 1));
-    EXPECT_PRED2(near, meanColor(out, 0, 0, 37, 21), Color(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 0, 0), Color(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 36, 20), Color(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_COLOR_NEAR(meanColor(out, 0, 0, 37, 21), Color(0.25f, 0.5f, 0.75f, 1));
 }
 
 TEST_F(GpuTest, BlitReadsTheSourceAsMainTexAndScissorLimitsIt) {
@@ -80,15 +79,15 @@ out vec4 fragColor;
 void main() { vec4 c = texture(_MainTex, v_uv); fragColor = vec4(1.0 - c.rgb, c.a); })"));
     gpu::blit(source.get(), *dest, &invert);
     Image out = readTexture(*dest);
-    EXPECT_PRED2(near, pixelAt(out, 3, 5), Color(1 - 96 / 255.0f, 1 - 160 / 255.0f, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 3, 5), Color(1 - 96 / 255.0f, 1 - 160 / 255.0f, 1, 1));
 
     dest->clear({0, 0, 0, 0});
     gpu::setScissor(PixelRect{2, 2, 3, 3});
     gpu::blit(source.get(), *dest, &invert);
     gpu::setScissor(std::nullopt);
     out = readTexture(*dest);
-    EXPECT_PRED2(near, pixelAt(out, 1, 1), Color(0, 0, 0, 0));
-    EXPECT_PRED2(near, pixelAt(out, 5, 5), Color(0, 0, 0, 0));
+    EXPECT_COLOR_NEAR(pixelAt(out, 1, 1), Color(0, 0, 0, 0));
+    EXPECT_COLOR_NEAR(pixelAt(out, 5, 5), Color(0, 0, 0, 0));
     EXPECT_GT(pixelAt(out, 2, 2).a, 0.9f);
     EXPECT_GT(pixelAt(out, 4, 4).a, 0.9f);
 }
@@ -103,10 +102,10 @@ layout(location = 3) out vec4 o3;
 void main() { o0 = vec4(1, 0, 0, 1); o1 = vec4(0, 1, 0, 1); o2 = vec4(0, 0, 1, 1); o3 = vec4(1, 1, 1, 0.5); })"));
     RenderTarget* dests[4] = {t[0].get(), t[1].get(), t[2].get(), t[3].get()};
     gpu::blitMulti(nullptr, dests, mrt);
-    EXPECT_PRED2(near, pixelAt(readTexture(*t[0]), 1, 1), Color(1, 0, 0, 1));
-    EXPECT_PRED2(near, pixelAt(readTexture(*t[1]), 1, 1), Color(0, 1, 0, 1));
-    EXPECT_PRED2(near, pixelAt(readTexture(*t[2]), 1, 1), Color(0, 0, 1, 1));
-    EXPECT_PRED2(near, pixelAt(readTexture(*t[3]), 3, 3), Color(1, 1, 1, 0.5f));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*t[0]), 1, 1), Color(1, 0, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*t[1]), 1, 1), Color(0, 1, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*t[2]), 1, 1), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*t[3]), 3, 3), Color(1, 1, 1, 0.5f));
 }
 
 TEST_F(GpuTest, RegionCopyLandsWhereAskedAndClipsAtTheEdges) {
@@ -118,13 +117,13 @@ TEST_F(GpuTest, RegionCopyLandsWhereAskedAndClipsAtTheEdges) {
     copyTextureRegion(*src, 10, 10, 10, 10, *dest, 14, 14);  // runs off both; clipped to 2 x 2
     copyTextureRegion(*src, 0, 0, 4, 4, *dest, -8, -8);      // wholly outside; nothing
     Image out = readTexture(*dest);
-    EXPECT_PRED2(near, pixelAt(out, 2, 3), Color(1, 0, 0, 1));
-    EXPECT_PRED2(near, pixelAt(out, 5, 6), Color(1, 0, 0, 1));
-    EXPECT_PRED2(near, pixelAt(out, 6, 6), Color(0, 0, 1, 1));
-    EXPECT_PRED2(near, pixelAt(out, 1, 3), Color(0, 0, 1, 1));
-    EXPECT_PRED2(near, pixelAt(out, 15, 15), Color(1, 0, 0, 1));
-    EXPECT_PRED2(near, pixelAt(out, 13, 13), Color(0, 0, 1, 1));
-    EXPECT_PRED2(near, pixelAt(out, 0, 0), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 2, 3), Color(1, 0, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 5, 6), Color(1, 0, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 6, 6), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 1, 3), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 15, 15), Color(1, 0, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 13, 13), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(out, 0, 0), Color(0, 0, 1, 1));
 }
 
 TEST_F(GpuTest, ReadBackOfARegionIntoACpuImageAndUploadRoundTrip) {
@@ -205,11 +204,11 @@ void main() { fragColor = vec4(_Color.rgb * m_gain, 1.0); })");
     gpu::globals().set("m_gain", 1.0f);
     auto dest = target(2, 2);
     gpu::blit(nullptr, *dest, &a);
-    EXPECT_PRED2(near, pixelAt(readTexture(*dest), 0, 0), Color(0.5f, 0, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*dest), 0, 0), Color(0.5f, 0, 0, 1));
     gpu::blit(nullptr, *dest, &b);
-    EXPECT_PRED2(near, pixelAt(readTexture(*dest), 0, 0), Color(0, 0.5f, 0, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*dest), 0, 0), Color(0, 0.5f, 0, 1));
     gpu::blit(nullptr, *dest, &c);
-    EXPECT_PRED2(near, pixelAt(readTexture(*dest), 0, 0), Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(pixelAt(readTexture(*dest), 0, 0), Color(0, 0, 1, 1));
     gpu::globals().remove("m_gain");
 }
 
