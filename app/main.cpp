@@ -1,6 +1,13 @@
-#include "platform/core/log.h"
+#include <iostream>
 
-int main() {
-    platform::logInfo("gesso");
-    return 0;
+#include "app/application.h"
+#include "app/command_line.h"
+
+int main(int argc, char** argv) {
+    gesso::CommandLineOutcome parsed = gesso::parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
+        return parsed.exitCode;
+    }
+    return gesso::runApplication(*parsed.options);
 }

@@ -81,6 +81,13 @@ void Scene::flushDestroyed() {
 
 void Scene::unregisterComponent(Component* c) {
     m_components.erase(std::remove(m_components.begin(), m_components.end(), c), m_components.end());
+    ++m_removals;
+}
+
+bool Scene::stillRegistered(const Component* c, std::uint64_t removalsBefore) const {
+    // Nothing was removed since the pass began: every pointer of its snapshot is alive.
+    if (m_removals == removalsBefore) return true;
+    return std::find(m_components.begin(), m_components.end(), c) != m_components.end();
 }
 
 void Scene::registerTemplate(const std::string& name, TemplateBuilder builder) {
@@ -132,9 +139,10 @@ bool Scene::sceneLoaded(const std::string& name) const {
 
 void Scene::startPendingComponents() {
     std::vector<Component*> snapshot = m_components;
+    const std::uint64_t removals = m_removals;
     for (Component* c : snapshot) {
         // A component freed by an earlier start() in this pass is no longer registered.
-        if (std::find(m_components.begin(), m_components.end(), c) == m_components.end()) continue;
+        if (!stillRegistered(c, removals)) continue;
         if (c->m_started || !c->m_enabled) continue;
         SceneObject& o = c->object();
         if (o.m_destroyPending || !o.activeInHierarchy()) continue;
@@ -145,8 +153,9 @@ void Scene::startPendingComponents() {
 
 void Scene::forEachActiveComponent(const std::function<void(Component&)>& step) {
     std::vector<Component*> snapshot = m_components;
+    const std::uint64_t removals = m_removals;
     for (Component* c : snapshot) {
-        if (std::find(m_components.begin(), m_components.end(), c) == m_components.end()) continue;
+        if (!stillRegistered(c, removals)) continue;
         if (!c->m_started || !c->m_enabled) continue;
         SceneObject& o = c->object();
         if (o.m_destroyPending || !o.activeInHierarchy()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,10 +71,12 @@ private:
     friend class SceneObject;
     void registerComponent(Component* c) { m_components.push_back(c); }
     void unregisterComponent(Component* c);
+    bool stillRegistered(const Component* c, std::uint64_t removalsBefore) const;
     void markDestroyed(SceneObject& object);
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<Component*> m_components;
+    std::uint64_t m_removals = 0;
     std::map<std::string, TemplateBuilder> m_templates;
     std::map<std::string, SceneBuilder> m_sceneBuilders;
     std::vector<std::string> m_loadedScenes;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace platform {
+
+class Camera;
+class GpuMesh;
+class Mesh;
+class Scene;
+
+// Draws what every active camera sees: the cameras with a target first, then those that
+// render to the screen, each group by camera depth. Within a camera, opaque materials draw
+// first (by render queue), then transparent ones from the farthest to the nearest.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void renderCameras(Scene& scene);
+    void renderCamera(Scene& scene, Camera& camera);
+    // Publishes the scene's directional light and ambient colour to every program.
+    void publishLighting(Scene& scene);
+
+private:
+    GpuMesh* gpuMeshFor(const std::shared_ptr<Mesh>& mesh);
+    void dropDeadMeshes();
+
+    struct CachedMesh {
+        std::weak_ptr<Mesh> source;
+        std::unique_ptr<GpuMesh> gpu;
+        std::uint64_t version = 0;
+    };
+    std::unordered_map<std::uint64_t, CachedMesh> m_meshes;
+};
+
+}  // namespace platform

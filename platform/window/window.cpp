@@ -1,0 +1,86 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include "platform/core/log.h"
+#include "platform/gpu/gl.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+}  // namespace
+
+Result<std::unique_ptr<Window>> Window::create(const std::string& title, int width, int height) {
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touches must not also arrive as mouse events from SDL: the input layer decides that.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no window can be opened: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::string error = SDL_GetError();
+        SDL_Quit();
+        return fail("no window can be opened: " + error);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::string error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return fail("no OpenGL 4.5 context could be made: " + error);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(1);
+    SDL_StartTextInput();
+    std::unique_ptr<Window> result(new Window());
+    result->m_window = window;
+    result->m_context = context;
+    logDebug("window GL: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return result;
+}
+
+Window::~Window() {
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window) SDL_DestroyWindow(sdlWindow(m_window));
+    SDL_Quit();
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(m_window), &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(m_window), &w, &h);
+    return h;
+}
+
+float Window::pixelScale() const {
+    int points = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow(m_window), &points, &h);
+    return points > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(points) : 1.0f;
+}
+
+float Window::dpi() const {
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(sdlWindow(m_window));
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) return 0;
+    return ddpi > 0 ? ddpi : 0;
+}
+
+bool Window::pollEvent(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
+
+void Window::swap() { SDL_GL_SwapWindow(sdlWindow(m_window)); }
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/result.h"
+
+union SDL_Event;
+
+namespace platform {
+
+// A resizable, high-density aware desktop window with an OpenGL 4.5 core context, made current
+// on creation.
+class Window {
+public:
+    static Result<std::unique_ptr<Window>> create(const std::string& title, int width, int height);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    // The window's size in drawable pixels (larger than its size in points on dense screens).
+    int drawableWidth() const;
+    int drawableHeight() const;
+    // Drawable pixels per window point.
+    float pixelScale() const;
+    // The display's density, or 0 when the system does not say.
+    float dpi() const;
+
+    bool pollEvent(SDL_Event& event);
+    void swap();
+
+private:
+    Window() = default;
+    void* m_window = nullptr;
+    void* m_context = nullptr;
+};
+
+}  // namespace platform
