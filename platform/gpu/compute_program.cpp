@@ -9,14 +9,21 @@ namespace platform {
 Result<std::shared_ptr<ComputeProgram>> ComputeProgram::fromText(const std::string& name, const std::string& text) {
     std::shared_ptr<ComputeProgram> program(new ComputeProgram());
     program->m_name = name;
-    static const std::regex pragma(R"(#[ \t]*pragma[ \t]+kernel[ \t]+(\w+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pragma); it != std::sregex_iterator(); ++it)
-        program->m_kernelNames.push_back((*it)[1].str());
-    if (program->m_kernelNames.empty()) return fail("compute program \"" + name + "\" names no kernel");
+    static const std::regex pragma(R"((?:^|\n)[ \t]*#[ \t]*pragma[ \t]+kernel[ \t]+(\w+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pragma); it != std::sregex_iterator(); ++it) {
+        std::string kernel = (*it)[1].str();
+        if (program->findKernel(kernel) >= 0)
+            return fail("compute program \"" + name + "\" names the kernel \"" + kernel + "\" twice");
+        program->m_kernelNames.push_back(kernel);
+    }
+    if (program->m_kernelNames.empty())
+        return fail("compute program \"" + name + "\" names no kernel (no \"#pragma kernel NAME\" line)");
     for (const std::string& kernel : program->m_kernelNames) {
         auto gl = GlProgram::link(name + "/" + kernel, text, {"KERNEL_" + kernel});
         if (!gl) return fail(gl.message());
-        program->m_kernels.push_back({std::move(*gl), {}});
+        GLint size[3] = {1, 1, 1};
+        glGetProgramiv((*gl)->glName(), GL_COMPUTE_WORK_GROUP_SIZE, size);
+        program->m_kernels.push_back({std::move(*gl), {}, {size[0], size[1], size[2]}});
     }
     return program;
 }
@@ -27,9 +34,38 @@ int ComputeProgram::findKernel(const std::string& kernel) const {
     return -1;
 }
 
-void ComputeProgram::setTexture(int kernel, const std::string& name, std::shared_ptr<const Texture> texture) {
+void ComputeProgram::setShared(const std::string& name, PropertyValue value) {
+    bool declared = false;
+    for (const Kernel& k : m_kernels) declared = declared || k.program->declares(name);
+    if (!declared) reportUnknownProperty(m_name, name);
+    m_shared.set(name, std::move(value));
+}
+
+void ComputeProgram::setForKernel(int kernel, const std::string& name, PropertyValue value) {
     if (kernel < 0 || kernel >= static_cast<int>(m_kernels.size())) return;
-    m_kernels[static_cast<std::size_t>(kernel)].textures.set(name, std::move(texture));
+    Kernel& k = m_kernels[static_cast<std::size_t>(kernel)];
+    if (!k.program->declares(name)) reportUnknownProperty(k.program->name(), name);
+    k.values.set(name, std::move(value));
+}
+
+void ComputeProgram::setTexture(int kernel, const std::string& name, std::shared_ptr<const Texture> texture) {
+    setForKernel(kernel, name, std::move(texture));
+}
+void ComputeProgram::setFloat(int kernel, const std::string& name, float v) { setForKernel(kernel, name, v); }
+void ComputeProgram::setInt(int kernel, const std::string& name, int v) { setForKernel(kernel, name, v); }
+void ComputeProgram::setVector(int kernel, const std::string& name, Vec4 v) { setForKernel(kernel, name, v); }
+void ComputeProgram::setFloatArray(int kernel, const std::string& name, std::vector<float> v) {
+    setForKernel(kernel, name, std::move(v));
+}
+
+ComputeProgram::GroupSize ComputeProgram::groupSize(int kernel) const {
+    if (kernel < 0 || kernel >= static_cast<int>(m_kernels.size())) return {0, 0, 0};
+    return m_kernels[static_cast<std::size_t>(kernel)].groupSize;
+}
+
+const GlProgram* ComputeProgram::kernelProgram(int kernel) const {
+    if (kernel < 0 || kernel >= static_cast<int>(m_kernels.size())) return nullptr;
+    return m_kernels[static_cast<std::size_t>(kernel)].program.get();
 }
 
 void ComputeProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
@@ -37,10 +73,11 @@ void ComputeProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ)
     if (groupsX <= 0 || groupsY <= 0 || groupsZ <= 0) return;
     Kernel& k = m_kernels[static_cast<std::size_t>(kernel)];
     glUseProgram(k.program->glName());
-    k.program->applyProperties({&k.textures, &m_shared});
+    k.program->applyProperties({&k.values, &m_shared});
     glDispatchCompute(static_cast<GLuint>(groupsX), static_cast<GLuint>(groupsY), static_cast<GLuint>(groupsZ));
-    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT |
-                    GL_FRAMEBUFFER_BARRIER_BIT | GL_PIXEL_BUFFER_BARRIER_BIT);
+    // Later passes read the results in every way there is (samplers, images, copies, blits,
+    // read-backs), so wait for all of them rather than guess which one comes next.
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
     glUseProgram(0);
 }
 

@@ -41,12 +41,51 @@ struct Device {
     std::optional<PixelRect> scissor;
     GLuint currentFramebuffer = 0;
     PixelRect currentViewport;
+    std::function<void()> present;
+    // A copy of a blit's source when the source is also written by the pass.
+    std::shared_ptr<RenderTarget> feedbackCopy;
+    // The framebuffer of four-output blits, its attachments changed per pass.
+    GLuint multiFramebuffer = 0;
+
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    ~Device() {
+        if (multiFramebuffer) glDeleteFramebuffers(1, &multiFramebuffer);
+    }
 };
 
 std::unique_ptr<Device> g_device;
 
-void debugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
-    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) logWarning("GL: ", message);
+void debugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
+    // Compile errors come back in the program's Result, with its name; not logged twice.
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
+    if (type == GL_DEBUG_TYPE_ERROR)
+        logError("GL: ", message);
+    else if (severity == GL_DEBUG_SEVERITY_HIGH || severity == GL_DEBUG_SEVERITY_MEDIUM)
+        logWarning("GL: ", message);
+}
+
+// Sampling a texture while drawing into it is undefined in GL. A pass that reads its own
+// destination reads this copy of it instead, taken just before the pass.
+const Texture* sourceApartFrom(const Texture* source, std::span<RenderTarget* const> dests) {
+    if (!source) return nullptr;
+    bool written = false;
+    for (RenderTarget* d : dests) written = written || (d && d->glName() == source->glName());
+    if (!written) return source;
+    auto& copy = g_device->feedbackCopy;
+    if (!copy || copy->width() != source->width() || copy->height() != source->height()) {
+        auto made = RenderTarget::create(source->width(), source->height());
+        if (!made) {
+            logError("blit: no copy of a source that is also the destination: ", made.message());
+            return source;
+        }
+        copy = *made;
+    }
+    copy->setWrap(source->wrap());
+    copy->setFilter(source->filter());
+    copyTextureRegion(*source, 0, 0, source->width(), source->height(), *copy, 0, 0);
+    return copy.get();
 }
 
 GLuint screenFramebuffer() { return g_device->screen ? g_device->screen->framebuffer() : 0; }
@@ -129,8 +168,9 @@ void drawQuad(const Texture* source, const Material* material) {
 Status init(int screenWidth, int screenHeight, bool isHeadless) {
     if (g_device) return {};
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || epoxy_gl_version() < 45) return fail("no OpenGL 4.5 context could be made (the driver offers " +
-                                                          std::string(version ? version : "none") + ")");
+    if (!version || epoxy_gl_version() < 45)
+        return fail("no OpenGL 4.5 context could be made (the driver offers " +
+                    std::string(version ? version : "none") + ")");
     g_device = std::make_unique<Device>();
     g_device->headless = isHeadless;
 #ifndef NDEBUG
@@ -154,7 +194,8 @@ Status init(int screenWidth, int screenHeight, bool isHeadless) {
     resizeScreen(screenWidth, screenHeight);
     if (isHeadless && !g_device->screen) {
         g_device.reset();
-        return fail("the headless screen cannot be made at " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight));
+        return fail("the headless screen cannot be made at " + std::to_string(screenWidth) + " x " +
+                    std::to_string(screenHeight));
     }
     return {};
 }
@@ -165,19 +206,34 @@ bool headless() { return g_device && g_device->headless; }
 int screenWidth() { return g_device ? g_device->width : 0; }
 int screenHeight() { return g_device ? g_device->height : 0; }
 
+ScreenSize screenSize() { return {screenWidth(), screenHeight()}; }
+
 void resizeScreen(int width, int height) {
     if (!g_device || width <= 0 || height <= 0) return;
     if (width == g_device->width && height == g_device->height && (g_device->screen || !g_device->headless)) return;
-    g_device->width = width;
-    g_device->height = height;
     if (g_device->headless) {
         auto target = RenderTarget::create(width, height, {false, true, TextureWrap::Clamp, TextureFilter::Point});
         if (!target) {
+            // The old screen stays, with its size, so that sizes and pixels still agree.
             logError("headless screen: ", target.message());
             return;
         }
         g_device->screen = *target;
     }
+    g_device->width = width;
+    g_device->height = height;
+}
+
+void setPresentFunction(std::function<void()> present) {
+    if (g_device) g_device->present = std::move(present);
+}
+
+void present() {
+    if (!g_device) return;
+    if (g_device->present)
+        g_device->present();
+    else
+        glFlush();
 }
 
 Image readScreen() {
@@ -194,8 +250,10 @@ Image readScreen() {
 std::shared_ptr<RenderTarget> headlessScreen() { return g_device ? g_device->screen : nullptr; }
 
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport) {
-    if (target) bindFramebuffer(target->framebuffer(), viewport.value_or(PixelRect{0, 0, target->width(), target->height()}));
-    else bindFramebuffer(screenFramebuffer(), viewport.value_or(PixelRect{0, 0, g_device->width, g_device->height}));
+    if (target)
+        bindFramebuffer(target->framebuffer(), viewport.value_or(PixelRect{0, 0, target->width(), target->height()}));
+    else
+        bindFramebuffer(screenFramebuffer(), viewport.value_or(PixelRect{0, 0, g_device->width, g_device->height}));
 }
 
 void clearCurrent(std::optional<Color> color, bool depth) {
@@ -221,11 +279,24 @@ void clearCurrent(std::optional<Color> color, bool depth) {
 void setScissor(std::optional<PixelRect> rect) { g_device->scissor = rect; }
 
 PropertyBlock& globals() { return g_device->globals; }
+void setGlobalFloat(const std::string& name, float value) { g_device->globals.set(name, value); }
+void setGlobalInt(const std::string& name, int value) { g_device->globals.set(name, value); }
+void setGlobalColor(const std::string& name, Color value) { g_device->globals.set(name, value); }
+void setGlobalVector(const std::string& name, Vec4 value) { g_device->globals.set(name, value); }
+void setGlobalFloatArray(const std::string& name, std::vector<float> value) {
+    g_device->globals.set(name, std::move(value));
+}
+void setGlobalMatrix(const std::string& name, const Mat4& value) { g_device->globals.set(name, value); }
+void setGlobalTexture(const std::string& name, std::shared_ptr<const Texture> value) {
+    g_device->globals.set(name, std::move(value));
+}
 
 void blit(const Texture* source, RenderTarget& dest, const Material* material) {
     if (!g_device) return;
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
+    RenderTarget* const dests[1] = {&dest};
+    source = sourceApartFrom(source, dests);
     bindFramebuffer(dest.framebuffer(), {0, 0, dest.width(), dest.height()});
     drawQuad(source, material);
     bindFramebuffer(oldFramebuffer, oldViewport);
@@ -248,32 +319,33 @@ void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, cons
             logWarning("blitMulti: the targets must all be there and of one size");
             return;
         }
-    GLuint framebuffer = 0;
-    glCreateFramebuffers(1, &framebuffer);
+    if (dests.size() > 4) logWarning("blitMulti: only the first four of ", dests.size(), " targets are written");
+    GLuint& framebuffer = g_device->multiFramebuffer;
+    if (!framebuffer) glCreateFramebuffers(1, &framebuffer);
     GLenum buffers[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), dests[i]->glName(), 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i < count)
+            glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), dests[i]->glName(),
+                                      0);
         buffers[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
     }
     glNamedFramebufferDrawBuffers(framebuffer, static_cast<GLsizei>(count), buffers);
+    source = sourceApartFrom(source, dests.first(count));
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
     bindFramebuffer(framebuffer, {0, 0, dests[0]->width(), dests[0]->height()});
     drawQuad(source, &material);
     bindFramebuffer(oldFramebuffer, oldViewport);
-    glDeleteFramebuffers(1, &framebuffer);
+    // Attached, a target deleted later would keep its memory until the next pass.
+    for (std::size_t i = 0; i < count; ++i)
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), 0, 0);
 }
 
-void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld, const DrawMatrices& camera) {
+namespace {
+
+void drawMeshWith(const GpuMesh& mesh, const Material& material, const PropertyBlock& perDraw) {
     if (!g_device || !material.program() || mesh.indexCount() == 0) return;
     const ShaderProgram& program = *material.program();
-    PropertyBlock perDraw;
-    perDraw.set("_ObjectToWorld", objectToWorld);
-    perDraw.set("_WorldToObject", objectToWorld.inverse());
-    perDraw.set("_MatrixVP", camera.projection * camera.view);
-    perDraw.set("_MatrixV", camera.view);
-    perDraw.set("_MatrixP", camera.projection);
-    perDraw.set("_WorldSpaceCameraPos", Vec4{camera.cameraPosition, 1});
     glUseProgram(program.gl().glName());
     program.gl().applyProperties({&perDraw, &material.properties(), &g_device->globals});
     applyState(material.state());
@@ -284,27 +356,28 @@ void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectT
     glUseProgram(0);
 }
 
+}  // namespace
+
+void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld, const DrawMatrices& camera) {
+    PropertyBlock perDraw;
+    perDraw.set("_ObjectToWorld", objectToWorld);
+    perDraw.set("_WorldToObject", objectToWorld.inverse());
+    perDraw.set("_MatrixVP", camera.projection * camera.view);
+    perDraw.set("_MatrixV", camera.view);
+    perDraw.set("_MatrixP", camera.projection);
+    perDraw.set("_WorldSpaceCameraPos", Vec4{camera.cameraPosition, 1});
+    drawMeshWith(mesh, material, perDraw);
+}
+
+void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld) {
+    PropertyBlock perDraw;
+    perDraw.set("_ObjectToWorld", objectToWorld);
+    perDraw.set("_WorldToObject", objectToWorld.inverse());
+    drawMeshWith(mesh, material, perDraw);
+}
+
 void finish() { glFinish(); }
 
 std::shared_ptr<const ShaderProgram> copyProgram() { return g_device ? g_device->copy : nullptr; }
 
 }  // namespace platform::gpu
-
-namespace platform {
-
-void copyTexture(const Texture& source, Texture& dest) {
-    if (source.width() == dest.width() && source.height() == dest.height()) {
-        copyTextureRegion(source, 0, 0, source.width(), source.height(), dest, 0, 0);
-        return;
-    }
-    GLuint framebuffers[2];
-    glCreateFramebuffers(2, framebuffers);
-    glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);
-    glNamedFramebufferTexture(framebuffers[1], GL_COLOR_ATTACHMENT0, dest.glName(), 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitNamedFramebuffer(framebuffers[0], framebuffers[1], 0, 0, source.width(), source.height(), 0, 0, dest.width(),
-                           dest.height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glDeleteFramebuffers(2, framebuffers);
-}
-
-}  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/core/result.h"
 #include "platform/gpu/material.h"
@@ -16,37 +19,73 @@ namespace platform {
 class GpuMesh;
 
 // The drawing device: the screen, the current target, blits and mesh draws. Needs a current
-// GL context (a window's or a headless one) before init().
+// GL context (a window's or a headless one) before init(); everything here runs on the thread
+// that owns that context.
+//
+// Uniforms the device sets for a material's program, when the program declares them:
+//   mat4 _ObjectToWorld, _WorldToObject   the object's placement (identity in blits)
+//   mat4 _MatrixVP, _MatrixV, _MatrixP    the camera (identity in blits)
+//   vec4 _WorldSpaceCameraPos
+//   sampler2D _MainTex                    the source of a blit
+//   vec4 <sampler>_TexelSize              (1/width, 1/height, width, height) of what is bound
+//   vec4 <texture>_ST                     scale (xy) and offset (zw) set with setTextureScaleOffset
+// Globals the renderer sets for lit materials: vec4 _LightDirection (the way the light travels,
+// world space, w = 0), vec4 _LightColor (colour times intensity), vec4 _AmbientColor.
+// A value is looked up in the draw's own values first, then the material, then the globals.
 namespace gpu {
 
 // Prepares the device. Headless, the screen is an offscreen target of the given size; in a
-// window it is the window's own framebuffer of that size.
+// window it is the window's own framebuffer of that size. Fails, saying so, on a context older
+// than OpenGL 4.5.
 Status init(int screenWidth, int screenHeight, bool headless);
+// Frees the device's GL objects; call it while the context still lives, before the window or
+// the headless context goes.
 void shutdown();
 bool ready();
 bool headless();
 
 int screenWidth();
 int screenHeight();
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+ScreenSize screenSize();
 // A new screen size (the window was resized, or the headless screen is made anew).
 void resizeScreen(int width, int height);
 // What the screen shows now, bottom row first.
 Image readScreen();
 // The offscreen screen of a headless run (nullptr in a window).
 std::shared_ptr<RenderTarget> headlessScreen();
+// Shows the frame: swaps the window's buffers (through the function given here by whoever owns
+// the window), or flushes the work of a headless frame.
+void setPresentFunction(std::function<void()> present);
+void present();
 
 // Where draws go: a target, or the screen when nullptr. The viewport is the whole of it
 // unless given.
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport = std::nullopt);
 void clearCurrent(std::optional<Color> color, bool depth);
-// Limits later blits and draws to a rectangle of the current target; nullopt: no limit.
+// Limits later blits and draws to a rectangle, in pixels of the target each one writes;
+// nullopt: no limit. Clears of a whole RenderTarget ignore it.
 void setScissor(std::optional<PixelRect> rect);
 
 // Values every program falls back to when neither the draw nor the material sets them.
 PropertyBlock& globals();
+void setGlobalFloat(const std::string& name, float value);
+void setGlobalInt(const std::string& name, int value);
+void setGlobalColor(const std::string& name, Color value);
+void setGlobalVector(const std::string& name, Vec4 value);
+void setGlobalFloatArray(const std::string& name, std::vector<float> value);
+void setGlobalMatrix(const std::string& name, const Mat4& value);
+void setGlobalTexture(const std::string& name, std::shared_ptr<const Texture> value);
 
 // Draws the material over the whole destination with the source bound as "_MainTex"; without
-// a material a plain copy of the source (scaled when the sizes differ).
+// a material a plain copy of the source (scaled when the sizes differ). Depth is ignored; the
+// material's blending applies; the scissor rectangle, when set, limits the pixels written. A
+// source that is also a destination is read from a copy taken first, so the pass sees the
+// pixels as they were (a material texture that is also the destination gets no such copy:
+// GL leaves that read undefined, so pass such a texture as the source).
 void blit(const Texture* source, RenderTarget& dest, const Material* material = nullptr);
 void blitToScreen(const Texture* source, const Material* material = nullptr);
 // One pass writing up to four targets of the same size at once (fragment outputs 0 to 3).
@@ -57,8 +96,10 @@ struct DrawMatrices {
     Mat4 projection;
     Vec3 cameraPosition;
 };
-// Draws a mesh with a material into the current target.
+// Draws a mesh with a material into the current target, with the material's render state.
 void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld, const DrawMatrices& camera);
+// The same with the camera matrices taken from the globals (_MatrixVP, _MatrixV, _MatrixP).
+void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld);
 
 // Waits until the GPU has done everything asked of it (benchmarks and read-backs).
 void finish();

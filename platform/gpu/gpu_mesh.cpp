@@ -46,15 +46,25 @@ void GpuMesh::upload(const Mesh& mesh) {
         v[2] = p[i].z;
         if (i < mesh.uv0().size()) v[3] = mesh.uv0()[i].x, v[4] = mesh.uv0()[i].y;
         if (i < mesh.uv1().size()) v[5] = mesh.uv1()[i].x, v[6] = mesh.uv1()[i].y;
-        if (i < mesh.normals().size()) v[7] = mesh.normals()[i].x, v[8] = mesh.normals()[i].y, v[9] = mesh.normals()[i].z;
-        else v[9] = -1;
+        if (i < mesh.normals().size())
+            v[7] = mesh.normals()[i].x, v[8] = mesh.normals()[i].y, v[9] = mesh.normals()[i].z;
+        else
+            v[9] = -1;
         Color c = i < mesh.colors().size() ? mesh.colors()[i] : Color{1, 1, 1, 1};
         v[10] = c.r, v[11] = c.g, v[12] = c.b, v[13] = c.a;
     }
-    glNamedBufferData(m_vertexBuffer, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    glNamedBufferData(m_vertexBuffer, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                      GL_DYNAMIC_DRAW);
     const auto& t = mesh.triangles();
-    glNamedBufferData(m_indexBuffer, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(), GL_DYNAMIC_DRAW);
+    glNamedBufferData(m_indexBuffer, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(),
+                      GL_DYNAMIC_DRAW);
     m_indexCount = static_cast<int>(t.size());
+    m_meshId = mesh.id();
+    m_meshVersion = mesh.version();
+}
+
+void GpuMesh::update(const Mesh& mesh) {
+    if (mesh.id() != m_meshId || mesh.version() != m_meshVersion) upload(mesh);
 }
 
 }  // namespace platform

@@ -1,34 +1,26 @@
 #include "platform/gpu/material.h"
 
-#include <mutex>
-#include <set>
-#include <stdexcept>
-
-#include "platform/core/log.h"
-
 namespace platform {
-namespace {
 
-bool g_strict = false;
+void Material::setStrictProperties(bool strict) { setStrictPropertyNames(strict); }
+bool Material::strictProperties() { return strictPropertyNames(); }
 
-void reportUnknown(const ShaderProgram& program, const std::string& name) {
-    std::string message = "program \"" + program.name() + "\" has no property \"" + name + "\"";
-    if (g_strict) throw std::logic_error(message);
-    static std::set<std::pair<std::string, std::string>> reported;
-    if (reported.insert({program.name(), name}).second) logWarning(message);
-}
-
-}  // namespace
-
-void Material::setStrictProperties(bool strict) { g_strict = strict; }
-
-bool Material::hasProperty(const std::string& name) const {
-    return m_program && m_program->gl().declares(name);
-}
+bool Material::hasProperty(const std::string& name) const { return m_program && m_program->gl().declares(name); }
 
 void Material::set(const std::string& name, PropertyValue value) {
-    if (m_program && !m_program->gl().declares(name)) reportUnknown(*m_program, name);
+    // The value is kept either way: a later program may declare it.
+    if (m_program && !m_program->gl().declares(name)) reportUnknownProperty(m_program->name(), name);
     m_properties.set(name, std::move(value));
+}
+
+void Material::setTextureScaleOffset(const std::string& name, Vec2 scale, Vec2 offset) {
+    // Stored under the uniform's name; only a program that samples with it needs to declare it,
+    // so it is not checked like the other names.
+    m_properties.set(name + "_ST", Vec4{scale.x, scale.y, offset.x, offset.y});
+}
+
+Vec4 Material::textureScaleOffset(const std::string& name) const {
+    return m_properties.getVector(name + "_ST", Vec4{1, 1, 0, 0});
 }
 
 }  // namespace platform

@@ -45,20 +45,29 @@ public:
     void setFloatArray(const std::string& name, std::vector<float> v) { set(name, std::move(v)); }
     void setMatrix(const std::string& name, const Mat4& v) { set(name, v); }
     void setTexture(const std::string& name, std::shared_ptr<const Texture> v) { set(name, std::move(v)); }
+    // Scale and offset of a texture's uv, given to the program as vec4 "<name>_ST"
+    // (scale in xy, offset in zw); a program that wants it declares it.
+    void setTextureScaleOffset(const std::string& name, Vec2 scale, Vec2 offset);
+    Vec4 textureScaleOffset(const std::string& name) const;
 
     float getFloat(const std::string& name) const { return m_properties.getFloat(name); }
     int getInt(const std::string& name) const { return m_properties.getInt(name); }
     Color getColor(const std::string& name) const { return m_properties.getColor(name); }
     Vec4 getVector(const std::string& name) const { return m_properties.getVector(name); }
     std::shared_ptr<const Texture> getTexture(const std::string& name) const { return m_properties.getTexture(name); }
+    // True when the program declares the name (whether or not the material sets it).
     bool hasProperty(const std::string& name) const;
+    // True when the material holds a value for the name.
+    bool isSet(const std::string& name) const { return m_properties.has(name); }
+    void clearProperty(const std::string& name) { m_properties.remove(name); }
 
     const PropertyBlock& properties() const { return m_properties; }
     RenderState& state() { return m_state; }
     const RenderState& state() const { return m_state; }
 
-    // Throw on names the program does not declare (for tests).
+    // Throw std::logic_error on names the program does not declare (tests turn this on).
     static void setStrictProperties(bool strict);
+    static bool strictProperties();
 
 private:
     void set(const std::string& name, PropertyValue value);

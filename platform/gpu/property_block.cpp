@@ -1,6 +1,31 @@
 #include "platform/gpu/property_block.h"
 
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/core/log.h"
+
 namespace platform {
+namespace {
+
+std::atomic<bool> g_strictNames{false};
+
+}  // namespace
+
+void setStrictPropertyNames(bool strict) { g_strictNames = strict; }
+bool strictPropertyNames() { return g_strictNames; }
+
+void reportUnknownProperty(const std::string& program, const std::string& name) {
+    std::string message = "program \"" + program + "\" has no property \"" + name + "\"";
+    if (g_strictNames) throw std::logic_error(message);
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, std::string>> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert({program, name}).second) logWarning(message);
+}
 
 float PropertyBlock::getFloat(const std::string& name, float fallback) const {
     const PropertyValue* v = find(name);

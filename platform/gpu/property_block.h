@@ -14,8 +14,7 @@ namespace platform {
 class Texture;
 
 // A value a program can be given by name. Ints and floats convert to whatever the uniform is.
-using PropertyValue =
-    std::variant<float, int, Color, Vec4, std::vector<float>, Mat4, std::shared_ptr<const Texture>>;
+using PropertyValue = std::variant<float, int, Color, Vec4, std::vector<float>, Mat4, std::shared_ptr<const Texture>>;
 
 // Named values for a program: a material's properties, a kernel's or the global ones.
 class PropertyBlock {
@@ -38,5 +37,11 @@ public:
 private:
     std::map<std::string, PropertyValue> m_values;
 };
+
+// A name given to a program that does not declare it: a warning once per program and name, or
+// std::logic_error in strict mode, so that a misspelt name is caught where it is set.
+void reportUnknownProperty(const std::string& program, const std::string& name);
+void setStrictPropertyNames(bool strict);
+bool strictPropertyNames();
 
 }  // namespace platform

@@ -60,8 +60,8 @@ UniformKind kindOf(GLenum type) {
     switch (type) {
         case GL_FLOAT: return UniformKind::Float;
         case GL_INT:
-        case GL_BOOL:
-        case GL_UNSIGNED_INT: return UniformKind::Int;
+        case GL_BOOL: return UniformKind::Int;
+        case GL_UNSIGNED_INT: return UniformKind::UInt;
         case GL_FLOAT_VEC2: return UniformKind::Vec2;
         case GL_FLOAT_VEC3: return UniformKind::Vec3;
         case GL_FLOAT_VEC4: return UniformKind::Vec4;
@@ -72,23 +72,74 @@ UniformKind kindOf(GLenum type) {
     }
 }
 
-std::set<std::string> declaredUniforms(const std::string& text) {
-    static const std::regex decl(R"(uniform\s+(?:layout\s*\([^)]*\)\s*)?(?:(?:readonly|writeonly|coherent|restrict|highp|mediump|lowp)\s+)*\w+\s+(\w+))");
-    static const std::regex layoutFirst(R"(layout\s*\([^)]*\)\s*uniform\s+(?:(?:readonly|writeonly|coherent|restrict)\s+)*\w+\s+(\w+))");
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            std::size_t close = text.find("*/", i + 2);
+            out += ' ';
+            if (close == std::string::npos) break;
+            i = close + 2;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// Every uniform name the text declares, read from its declarations ("uniform float a, b[4];",
+// with any layout and qualifiers). The compiler drops uniforms that do not reach an output, and
+// a material may still set those, so they must count as known.
+std::set<std::string> declaredUniforms(const std::string& rawText) {
+    static const std::regex declaration(R"(\buniform\b([^;{]*);)");
+    static const std::regex layout(R"(layout\s*\([^)]*\))");
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    const std::string text = withoutComments(rawText);
     std::set<std::string> names;
-    for (const std::regex* re : {&decl, &layoutFirst})
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1].str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), declaration); it != std::sregex_iterator(); ++it) {
+        std::string body = std::regex_replace((*it)[1].str(), layout, " ");
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        int depth = 0;
+        for (std::size_t i = 0; i <= body.size(); ++i) {
+            char ch = i < body.size() ? body[i] : ',';
+            if (ch == '(' || ch == '[') ++depth;
+            if (ch == ')' || ch == ']') --depth;
+            if (ch == ',' && depth == 0) {
+                parts.push_back(body.substr(from, i - from));
+                from = i + 1;
+            }
+        }
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            // Only what stands before an array size or an initialiser names the uniform.
+            std::string part = parts[p].substr(0, parts[p].find_first_of("[="));
+            std::vector<std::string> words;
+            for (auto w = std::sregex_iterator(part.begin(), part.end(), identifier); w != std::sregex_iterator(); ++w)
+                words.push_back(w->str());
+            if (words.empty()) continue;
+            // The first declarator follows its qualifiers and type; the others stand alone.
+            if (p == 0 && words.size() < 2) continue;
+            names.insert(words.back());
+        }
+    }
     return names;
 }
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, log.data());
-    else glGetShaderInfoLog(object, length, nullptr, log.data());
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     return log;
 }
@@ -188,7 +239,9 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
                 glBindTextureUnit(static_cast<GLuint>(textureUnit), tex ? tex->glName() : 0);
                 glProgramUniform1i(p, u.location, textureUnit++);
             } else {
-                if (tex) glBindImageTexture(static_cast<GLuint>(imageUnit), tex->glName(), 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA8);
+                if (tex)
+                    glBindImageTexture(static_cast<GLuint>(imageUnit), tex->glName(), 0, GL_FALSE, 0, GL_READ_WRITE,
+                                       GL_RGBA8);
                 glProgramUniform1i(p, u.location, imageUnit++);
             }
             if (const UniformInfo* texel = uniform(u.name + "_TexelSize"); texel && texel->kind == UniformKind::Vec4) {
@@ -205,7 +258,8 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
         switch (u.kind) {
             case UniformKind::Float:
                 if (auto* arr = std::get_if<std::vector<float>>(v)) {
-                    GLsizei n = static_cast<GLsizei>(std::min<std::size_t>(arr->size(), static_cast<std::size_t>(u.arraySize)));
+                    GLsizei n =
+                        static_cast<GLsizei>(std::min<std::size_t>(arr->size(), static_cast<std::size_t>(u.arraySize)));
                     if (n > 0) glProgramUniform1fv(p, u.location, n, arr->data());
                 } else if (auto* f = std::get_if<float>(v)) {
                     glProgramUniform1f(p, u.location, *f);
@@ -214,20 +268,54 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
                 }
                 break;
             case UniformKind::Int:
-                if (auto* i = std::get_if<int>(v)) glProgramUniform1i(p, u.location, *i);
-                else if (auto* f = std::get_if<float>(v)) glProgramUniform1i(p, u.location, static_cast<int>(*f));
+                if (auto* i = std::get_if<int>(v))
+                    glProgramUniform1i(p, u.location, *i);
+                else if (auto* f = std::get_if<float>(v))
+                    glProgramUniform1i(p, u.location, static_cast<int>(*f));
                 break;
+            case UniformKind::UInt: {
+                int value = 0;
+                if (auto* i = std::get_if<int>(v))
+                    value = *i;
+                else if (auto* f = std::get_if<float>(v))
+                    value = static_cast<int>(*f);
+                else
+                    break;
+                glProgramUniform1ui(p, u.location, static_cast<GLuint>(std::max(0, value)));
+                break;
+            }
             case UniformKind::Vec2:
             case UniformKind::Vec3:
             case UniformKind::Vec4: {
+                const int components = u.kind == UniformKind::Vec2 ? 2 : u.kind == UniformKind::Vec3 ? 3 : 4;
+                if (auto* arr = std::get_if<std::vector<float>>(v)) {
+                    std::size_t n = std::min(arr->size() / static_cast<std::size_t>(components),
+                                             static_cast<std::size_t>(u.arraySize));
+                    GLsizei count = static_cast<GLsizei>(n);
+                    if (count == 0) break;
+                    if (components == 2)
+                        glProgramUniform2fv(p, u.location, count, arr->data());
+                    else if (components == 3)
+                        glProgramUniform3fv(p, u.location, count, arr->data());
+                    else
+                        glProgramUniform4fv(p, u.location, count, arr->data());
+                    break;
+                }
                 Vec4 q;
-                if (auto* c = std::get_if<Color>(v)) q = c->toVec4();
-                else if (auto* vv = std::get_if<Vec4>(v)) q = *vv;
-                else if (auto* f = std::get_if<float>(v)) q = {*f, *f, *f, *f};
-                else break;
-                if (u.kind == UniformKind::Vec2) glProgramUniform2f(p, u.location, q.x, q.y);
-                else if (u.kind == UniformKind::Vec3) glProgramUniform3f(p, u.location, q.x, q.y, q.z);
-                else glProgramUniform4f(p, u.location, q.x, q.y, q.z, q.w);
+                if (auto* c = std::get_if<Color>(v))
+                    q = c->toVec4();
+                else if (auto* vv = std::get_if<Vec4>(v))
+                    q = *vv;
+                else if (auto* f = std::get_if<float>(v))
+                    q = {*f, *f, *f, *f};
+                else
+                    break;
+                if (u.kind == UniformKind::Vec2)
+                    glProgramUniform2f(p, u.location, q.x, q.y);
+                else if (u.kind == UniformKind::Vec3)
+                    glProgramUniform3f(p, u.location, q.x, q.y, q.z);
+                else
+                    glProgramUniform4f(p, u.location, q.x, q.y, q.z, q.w);
                 break;
             }
             case UniformKind::Mat4:

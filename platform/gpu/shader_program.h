@@ -14,7 +14,7 @@ namespace platform {
 
 class PropertyBlock;
 
-enum class UniformKind { Float, Int, Vec2, Vec3, Vec4, Mat4, Sampler, Image, Other };
+enum class UniformKind { Float, Int, UInt, Vec2, Vec3, Vec4, Mat4, Sampler, Image, Other };
 
 struct UniformInfo {
     std::string name;  // without "[0]" for arrays
@@ -44,7 +44,8 @@ public:
     bool declares(const std::string& name) const;
 
     // Sets each uniform from the first block that has it. Texture units and image units are
-    // given out from 0 in uniform order.
+    // given out from 0 in uniform order. Numbers convert to the uniform's type (an int to a
+    // float, a colour to a vector); a float array fills a float or vector array, packed.
     void applyProperties(std::initializer_list<const PropertyBlock*> blocks) const;
 
     static Result<std::unique_ptr<GlProgram>> link(const std::string& label, const std::string& text,

@@ -59,7 +59,8 @@ Status Texture::allocate(int width, int height, int mipLevels) {
     m_mipLevels = std::max(1, mipLevels);
     glCreateTextures(GL_TEXTURE_2D, 1, &m_name);
     glTextureStorage2D(m_name, m_mipLevels, GL_RGBA8, width, height);
-    if (glGetError() == GL_OUT_OF_MEMORY) return fail("out of GPU memory for a " + std::to_string(width) + " x " + std::to_string(height) + " texture");
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        return fail("out of GPU memory for a " + std::to_string(width) + " x " + std::to_string(height) + " texture");
     setWrap(m_wrap);
     setFilter(m_filter);
     return {};
@@ -109,27 +110,36 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::clear(Color color) {
+    // Clears obey the scissor box and the write masks that the last draw left behind; a clear
+    // of the target means all of it. Every draw sets these again for itself.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLfloat c[4] = {color.r, color.g, color.b, color.a};
     glClearNamedFramebufferfv(m_framebuffer, GL_COLOR, 0, c);
-    if (m_depth) glClearNamedFramebufferfi(m_framebuffer, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    if (m_depth) {
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClearNamedFramebufferfi(m_framebuffer, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    }
 }
 
 static int mipCount(int w, int h) {
     return 1 + static_cast<int>(std::floor(std::log2(static_cast<double>(std::max(w, h)))));
 }
 
-Result<std::shared_ptr<CpuImage>> CpuImage::create(int width, int height, bool mipmaps) {
+Result<std::shared_ptr<CpuImage>> CpuImage::create(int width, int height, MipLevels mips) {
     auto image = std::make_shared<CpuImage>(Private{});
-    if (Status s = image->allocate(width, height, mipmaps ? mipCount(width, height) : 1); !s) return fail(s.message());
+    int levels = mips == MipLevels::Generated && width > 0 && height > 0 ? mipCount(width, height) : 1;
+    if (Status s = image->allocate(width, height, levels); !s) return fail(s.message());
     image->m_pixels = Image(width, height);
     image->apply();
     return image;
 }
 
-Result<std::shared_ptr<CpuImage>> CpuImage::fromImage(const Image& source, bool mipmaps) {
+Result<std::shared_ptr<CpuImage>> CpuImage::fromImage(const Image& source, MipLevels mips) {
     if (source.empty() || source.pixels.size() != static_cast<std::size_t>(source.width) * source.height * 4)
         return fail("image has no pixels");
-    auto image = create(source.width, source.height, mipmaps);
+    auto image = create(source.width, source.height, mips);
     if (!image) return image;
     (*image)->m_pixels = source;
     (*image)->apply();
@@ -155,6 +165,7 @@ void CpuImage::readPixels(const Texture& source, PixelRect region, int destX, in
                          m_width, m_height);
     if (c.empty()) return;
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(c.w) * c.h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureSubImage(source.glName(), 0, c.sx, c.sy, 0, c.w, c.h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                          static_cast<GLsizei>(rows.size()), rows.data());
     for (int y = 0; y < c.h; ++y)
@@ -170,17 +181,48 @@ void CpuImage::apply() {
 
 void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int height, Texture& dest, int destX,
                        int destY) {
-    Clipped c = clipCopy(srcX, srcY, width, height, source.width(), source.height(), destX, destY, dest.width(),
-                         dest.height());
+    Clipped c =
+        clipCopy(srcX, srcY, width, height, source.width(), source.height(), destX, destY, dest.width(), dest.height());
     if (c.empty() || !source.glName() || !dest.glName()) return;
+    bool overlapping = source.glName() == dest.glName() && c.sx < c.dx + c.w && c.dx < c.sx + c.w &&
+                       c.sy < c.dy + c.h && c.dy < c.sy + c.h;
+    if (overlapping) {
+        // GL leaves a copy within one texture undefined where the regions overlap, so the
+        // region goes through a scratch texture to move as a whole.
+        GLuint scratch = 0;
+        glCreateTextures(GL_TEXTURE_2D, 1, &scratch);
+        glTextureStorage2D(scratch, 1, GL_RGBA8, c.w, c.h);
+        glCopyImageSubData(source.glName(), GL_TEXTURE_2D, 0, c.sx, c.sy, 0, scratch, GL_TEXTURE_2D, 0, 0, 0, 0, c.w,
+                           c.h, 1);
+        glCopyImageSubData(scratch, GL_TEXTURE_2D, 0, 0, 0, 0, dest.glName(), GL_TEXTURE_2D, 0, c.dx, c.dy, 0, c.w, c.h,
+                           1);
+        glDeleteTextures(1, &scratch);
+        return;
+    }
     glCopyImageSubData(source.glName(), GL_TEXTURE_2D, 0, c.sx, c.sy, 0, dest.glName(), GL_TEXTURE_2D, 0, c.dx, c.dy, 0,
                        c.w, c.h, 1);
 }
 
-Image readTexture(const Texture& texture) {
-    Image image(texture.width(), texture.height());
+void copyTexture(const Texture& source, Texture& dest) {
+    if (source.width() == dest.width() && source.height() == dest.height()) {
+        copyTextureRegion(source, 0, 0, source.width(), source.height(), dest, 0, 0);
+        return;
+    }
+    GLuint framebuffers[2];
+    glCreateFramebuffers(2, framebuffers);
+    glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);
+    glNamedFramebufferTexture(framebuffers[1], GL_COLOR_ATTACHMENT0, dest.glName(), 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitNamedFramebuffer(framebuffers[0], framebuffers[1], 0, 0, source.width(), source.height(), 0, 0, dest.width(),
+                           dest.height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDeleteFramebuffers(2, framebuffers);
+}
+
+Image readTexture(const Texture& texture, int mipLevel) {
+    if (!texture.glName() || mipLevel < 0 || mipLevel >= texture.mipLevels()) return {};
+    Image image(std::max(1, texture.width() >> mipLevel), std::max(1, texture.height() >> mipLevel));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTextureImage(texture.glName(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(image.pixels.size()),
+    glGetTextureImage(texture.glName(), mipLevel, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(image.pixels.size()),
                       image.pixels.data());
     return image;
 }

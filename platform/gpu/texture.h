@@ -11,8 +11,12 @@ namespace platform {
 
 enum class TextureWrap { Clamp, Repeat, Mirror };
 enum class TextureFilter { Point, Bilinear };
+// Whether a CPU image keeps a chain of smaller copies for sampling at a distance, rebuilt on
+// every upload.
+enum class MipLevels { None, Generated };
 
-// A 2D RGBA8 texture on the GPU. Move-only; the GL name is freed with the object.
+// A 2D RGBA8 texture on the GPU. Not copyable: textures are shared through std::shared_ptr
+// (the factories make them so), and the GL name is freed with the last holder.
 class Texture {
 public:
     Texture(const Texture&) = delete;
@@ -75,8 +79,9 @@ private:
 // A texture with a copy of its pixels in memory: changes to the pixels reach the GPU on apply().
 class CpuImage : public Texture {
 public:
-    static Result<std::shared_ptr<CpuImage>> create(int width, int height, bool mipmaps = false);
-    static Result<std::shared_ptr<CpuImage>> fromImage(const Image& image, bool mipmaps = false);
+    // A transparent black image.
+    static Result<std::shared_ptr<CpuImage>> create(int width, int height, MipLevels mips = MipLevels::None);
+    static Result<std::shared_ptr<CpuImage>> fromImage(const Image& image, MipLevels mips = MipLevels::None);
 
     Image& pixels() { return m_pixels; }
     const Image& pixels() const { return m_pixels; }
@@ -97,12 +102,14 @@ private:
     Image m_pixels;
 };
 
-// Copies a region of one texture to another on the GPU, clipped to both.
+// Copies a region of one texture to another on the GPU, clipped to both (a region that falls
+// outside either copies only what lies inside, or nothing). Source and destination may be the
+// same texture, even with overlapping regions.
 void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int height, Texture& dest, int destX,
                        int destY);
-// Copies a whole texture onto another of any size (scaled when the sizes differ).
+// Copies a whole texture onto another of any size (scaled bilinearly when the sizes differ).
 void copyTexture(const Texture& source, Texture& dest);
-// The texture's pixels read back from the GPU.
-Image readTexture(const Texture& texture);
+// The texture's pixels (of one mip level) read back from the GPU.
+Image readTexture(const Texture& texture, int mipLevel = 0);
 
 }  // namespace platform

@@ -10,17 +10,24 @@ namespace {
 
 SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
 
+// Only what the window started is stopped: other parts (input devices, sensors) may hold
+// subsystems of their own, and SDL counts them.
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::create(const std::string& title, int width, int height) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // Touches must not also arrive as mouse events from SDL: the input layer decides that.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("no window can be opened: ") + SDL_GetError());
+    if (SDL_InitSubSystem(kSubsystems) != 0) return fail(std::string("no window can be opened: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#ifndef NDEBUG
+    // Debug builds log the driver's own reports of misuse.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -28,18 +35,18 @@ Result<std::unique_ptr<Window>> Window::create(const std::string& title, int wid
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::string error = SDL_GetError();
-        SDL_Quit();
+        SDL_QuitSubSystem(kSubsystems);
         return fail("no window can be opened: " + error);
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = SDL_GetError();
         SDL_DestroyWindow(window);
-        SDL_Quit();
+        SDL_QuitSubSystem(kSubsystems);
         return fail("no OpenGL 4.5 context could be made: " + error);
     }
     SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(1);
+    if (SDL_GL_SetSwapInterval(1) != 0) logDebug("window: no vsync: ", SDL_GetError());
     SDL_StartTextInput();
     std::unique_ptr<Window> result(new Window());
     result->m_window = window;
@@ -51,7 +58,7 @@ Result<std::unique_ptr<Window>> Window::create(const std::string& title, int wid
 Window::~Window() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(sdlWindow(m_window));
-    SDL_Quit();
+    SDL_QuitSubSystem(kSubsystems);
 }
 
 int Window::drawableWidth() const {

@@ -10,7 +10,7 @@ union SDL_Event;
 namespace platform {
 
 // A resizable, high-density aware desktop window with an OpenGL 4.5 core context, made current
-// on creation.
+// on creation, with vsync on. GL objects (gpu::shutdown() first) must go before the window.
 class Window {
 public:
     static Result<std::unique_ptr<Window>> create(const std::string& title, int width, int height);
@@ -26,7 +26,9 @@ public:
     // The display's density, or 0 when the system does not say.
     float dpi() const;
 
+    // The next pending SDL event; false when there is none.
     bool pollEvent(SDL_Event& event);
+    // Shows the frame drawn into the default framebuffer.
     void swap();
 
 private:

@@ -49,7 +49,50 @@ void GpuTest::SetUpTestSuite() {
 
 void GpuTest::SetUp() {
     if (!shared().context) GTEST_SKIP() << "no GPU context: " << shared().error;
+    // Each test starts from the same device state, whatever the one before left.
+    platform::gpu::setScissor(std::nullopt);
+    platform::gpu::setRenderTarget(nullptr);
 }
+
+const char* const kTestVertexStage = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 _ObjectToWorld;
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = _MatrixVP * _ObjectToWorld * vec4(a_position, 1.0);
+}
+#endif
+)";
+
+std::shared_ptr<platform::ShaderProgram> makeProgram(const std::string& name, const std::string& fragment) {
+    auto program = platform::ShaderProgram::fromText(
+        name, std::string("#version 450 core\n") + kTestVertexStage + "#ifdef FRAGMENT\n" + fragment + "\n#endif\n");
+    EXPECT_TRUE(program) << program.message();
+    return program ? *program : nullptr;
+}
+
+std::shared_ptr<platform::RenderTarget> makeTarget(int width, int height, platform::RenderTargetOptions options) {
+    options.filter = platform::TextureFilter::Point;
+    auto target = platform::RenderTarget::create(width, height, options);
+    EXPECT_TRUE(target) << target.message();
+    return target ? *target : nullptr;
+}
+
+platform::Image solidImage(int width, int height, platform::Color color) {
+    platform::Image image(width, height);
+    const std::uint8_t c[4] = {
+        static_cast<std::uint8_t>(color.r * 255 + 0.5f), static_cast<std::uint8_t>(color.g * 255 + 0.5f),
+        static_cast<std::uint8_t>(color.b * 255 + 0.5f), static_cast<std::uint8_t>(color.a * 255 + 0.5f)};
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = c[i % 4];
+    return image;
+}
+
+LenientPropertyNames::LenientPropertyNames() { platform::Material::setStrictProperties(false); }
+LenientPropertyNames::~LenientPropertyNames() { platform::Material::setStrictProperties(true); }
 
 platform::Color pixelAt(const platform::Image& image, int x, int y) {
     const std::uint8_t* p = image.at(x, y);
@@ -84,5 +127,7 @@ bool near(platform::Color a, platform::Color b, float tolerance) {
 }  // namespace testing_support
 
 namespace platform {
-void PrintTo(const Color& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")"; }
+void PrintTo(const Color& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
 }  // namespace platform

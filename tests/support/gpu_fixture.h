@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "platform/gpu/shader_program.h"
+#include "platform/gpu/texture.h"
 #include "platform/image/image.h"
 #include "platform/math/vec.h"
 
@@ -15,6 +19,25 @@ class GpuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
+};
+
+// A vertex stage for test programs: the quad or mesh with its first uv as "v_uv".
+extern const char* const kTestVertexStage;
+// A draw program from a fragment stage (with kTestVertexStage); fails the test when it does
+// not build.
+std::shared_ptr<platform::ShaderProgram> makeProgram(const std::string& name, const std::string& fragment);
+// A point-sampled, clamped target that starts transparent black.
+std::shared_ptr<platform::RenderTarget> makeTarget(int width, int height, platform::RenderTargetOptions options = {});
+// An image filled with one colour.
+platform::Image solidImage(int width, int height, platform::Color color);
+
+// Turns strict property names off for a scope (the fixture turns them on for every test).
+class LenientPropertyNames {
+public:
+    LenientPropertyNames();
+    ~LenientPropertyNames();
+    LenientPropertyNames(const LenientPropertyNames&) = delete;
+    LenientPropertyNames& operator=(const LenientPropertyNames&) = delete;
 };
 
 // The pixel of an image as 0..1 floats.
