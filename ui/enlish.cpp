@@ -1,0 +1,64 @@
+#include "ui/enlish.h"
+
+#include <array>
+
+namespace gesso::enlish {
+
+namespace {
+
+// Only keys that do not read well as they stand (setting ids and a few command names) are here;
+// English keys such as "Uniform" or "Export to PNG" are shown unchanged.
+constexpr std::array kTable = std::to_array<StringEntry>({
+    {"save as", "Save as"},
+    {"pressure_scale", "Pressure Scale"},
+    {"pressure_start", "Pressure Base"},
+    {"paperScale", "Canvas Scale"},
+    {"m_useHeightMapDraw", "Adhesion"},
+    {"save", "Save"},
+    {"light", "Light"},
+    {"size", "Size"},
+    {"blendRate", "Blend Ratio"},
+    {"rate_a", "Blend Offset"},
+    {"rate_b", "Blend Size"},
+    {"rate_width", "Delicacy"},
+    {"houdu", "Thickness"},
+    {"m_smoothess", "Gloss"},
+    {"_metallic", "Texture"},
+    {"_ambient_occlusion", "Paint Volume"},
+    {"_paper_ambient", "Canvas Brightness"},
+    {"_paper_grain_scale", "Canvas Grain Scale"},
+    {"_map_scale", "Canvas Scale"},
+    {"grainScale", "Grain Scale"},
+    {"grainLight", "Grain Depth"},
+    {"grainType", "Grain Type"},
+    {"grainRotate", "Grain Angle"},
+    {"sideRate", "Paint Extrusion"},
+    {"diluteRate", "Dilution"},
+    {"m_paintScale", "Brush Scale"},
+    {"p", "Thickness"},
+    {"light_button", "Light X"},
+    {"light_button_y", "Light Y"},
+    {"rateGroup", "Color Mixing"},
+    {"pressureGroup", "Random"},
+    {"RotateGroup", "Brush Random"},
+    {"shapeRotate", "Rotation"},
+    {"shapeScale", "Scale"},
+    {"paintRotate", "Rotation"},
+    {"thicknessRate", "Viscosity"},
+    {"m_drawWidth", "Size"},
+    {"m_drawWidthStart", "Base Size"},
+    {"_paintTypeRate", "Transparency"},
+    {"Canvas Type", "Canvas Type"},
+    {"auto light", "Dynamic Light"},
+    {"loadFromPNG", "Import"},
+    {"_paintType", "Brush Type"},
+    {"paperMat_button", "Canvas Type"},
+});
+
+}  // namespace
+
+std::string getString(std::string_view key) { return std::string(findString(kTable, key).value_or(key)); }
+
+std::span<const StringEntry> entries() { return kTable; }
+
+}  // namespace gesso::enlish
