@@ -1,26 +1,151 @@
 #include "app/painting_scene.h"
 
+#include "canvas/buffer_temp.h"
+#include "platform/core/log.h"
+#include "platform/files/bytes.h"
+#include "platform/gpu/compute_program.h"
+#include "platform/gpu/material.h"
+#include "platform/gpu/shader_program.h"
+#include "platform/gpu/texture.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
 
 namespace gesso {
 
-void buildPaintingScene(platform::Scene& scene) {
-    using namespace platform;
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<ShaderProgram> loadProgram(const std::string& name) {
+    auto bytes = loadResourceBytes("shaders/" + name + ".glsl");
+    if (!bytes) {
+        logError("program ", name, ": ", bytes.message());
+        return nullptr;
+    }
+    auto program = ShaderProgram::fromText(name, textOf(*bytes));
+    if (!program) {
+        logError(program.message());
+        return nullptr;
+    }
+    return *program;
+}
+
+std::shared_ptr<Material> loadMaterial(const std::string& program) {
+    auto p = loadProgram(program);
+    if (!p) return nullptr;
+    auto m = std::make_shared<Material>(p);
+    m->setName(program);
+    return m;
+}
+
+std::shared_ptr<ComputeProgram> loadCompute(const std::string& name) {
+    auto bytes = loadResourceBytes("shaders/" + name + ".comp");
+    if (!bytes) {
+        logError("compute program ", name, ": ", bytes.message());
+        return nullptr;
+    }
+    auto program = ComputeProgram::fromText(name, textOf(*bytes));
+    if (!program) {
+        logError(program.message());
+        return nullptr;
+    }
+    return *program;
+}
+
+std::shared_ptr<CpuImage> loadImage(const std::string& name, TextureWrap wrap) {
+    auto image = loadResourceImage(name);
+    if (!image) {
+        logError("image ", name, ": ", image.message());
+        return nullptr;
+    }
+    auto texture = CpuImage::fromImage(*image);
+    if (!texture) {
+        logError("image ", name, ": ", texture.message());
+        return nullptr;
+    }
+    (*texture)->setWrap(wrap);
+    return *texture;
+}
+
+std::shared_ptr<CpuImage> solidImage(Color c) {
+    auto image = CpuImage::create(4, 4);
+    if (!image) return nullptr;
+    for (std::size_t i = 0; i < (*image)->pixels().pixels.size(); i += 4) {
+        auto* p = (*image)->pixels().pixels.data() + i;
+        p[0] = static_cast<std::uint8_t>(c.r * 255 + 0.5f);
+        p[1] = static_cast<std::uint8_t>(c.g * 255 + 0.5f);
+        p[2] = static_cast<std::uint8_t>(c.b * 255 + 0.5f);
+        p[3] = static_cast<std::uint8_t>(c.a * 255 + 0.5f);
+    }
+    (*image)->apply();
+    return *image;
+}
+
+}  // namespace
+
+void buildPaintingScene(Scene& scene) {
+    // The main camera looks along +z at the canvas; the view moves the canvas, not the camera.
     SceneObject& cameraObject = scene.create("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0, 0, -10});
     Camera& camera = cameraObject.addComponent<Camera>();
     camera.orthographic = true;
     camera.orthographicSize = 5;
-    camera.backgroundColor = {0.32f, 0.32f, 0.33f, 1};
-    camera.cullingMask = layerBit(render_layer::kDefault);
+    camera.nearClip = 0.1f;
+    camera.farClip = 100;
+    camera.backgroundColor = {0.2f, 0.2f, 0.21f, 1};
+    camera.cullingMask = layerBit(render_layer::kDefault) | layerBit(render_layer::kUI);
+
+    // The user interface is also rendered into a small target, whose blurred copy is the
+    // frosted backdrop of the panels.
+    SceneObject& uiTarget = scene.create("uiTarget");
+    uiTarget.transform().setPosition({0, 0, -10});
+    Camera& uiCamera = uiTarget.addComponent<Camera>();
+    uiCamera.orthographic = true;
+    uiCamera.orthographicSize = 5;
+    uiCamera.nearClip = 0.1f;
+    uiCamera.farClip = 100;
+    uiCamera.depth = -1;
+    uiCamera.backgroundColor = {0.2f, 0.2f, 0.21f, 1};
+    uiCamera.cullingMask = layerBit(render_layer::kDefault);
 
     SceneObject& lightObject = scene.create("light");
+    Light& light = lightObject.addComponent<Light>();
+    light.color = {1, 0.97f, 0.92f, 1};
+    light.intensity = 1;
     lightObject.transform().setEulerAngles({46.68f, 59.5f, 0});
-    lightObject.addComponent<Light>();
-    scene.setAmbientColor({0.5f, 0.5f, 0.5f, 1});
+    scene.create("light_con").transform().setEulerAngles({46, 59, 0});
+    scene.setAmbientColor({1, 1, 1, 1});
+
+    scene.create("ui");
+
+    // The canvas object: the surface tiles of the paper hang below it.
+    SceneObject& map = scene.create("map");
+    map.transform().setPosition({0, 0, 0.5f});
+    map.addComponent<MeshFilter>();
+    auto canvasMaterial = loadMaterial("canvas");
+    map.addComponent<MeshRenderer>().setMaterial(canvasMaterial);
+
+    SceneObject& buffer = scene.create("buffer");
+    bufferTemp& engine = buffer.addComponent<bufferTemp>();
+    engine.m_target = &map;
+    engine.mat = loadMaterial("blendTest_a");
+    engine.m_layerMat = loadMaterial("layerBlend");
+    engine.m_fillMat = loadMaterial("test");
+    engine.m_map_material_a = loadMaterial("map_test");
+    engine.m_map_material_b = loadMaterial("map");
+    engine.m_map_material_c = loadMaterial("map_test");
+    engine.m_shader = loadCompute("NewComputeShader");
+    engine.m_colorBlend = loadImage("color", TextureWrap::Clamp);
+    engine.m_paper = loadImage("paper", TextureWrap::Repeat);
+    engine.mat_a = solidImage({1, 1, 1, 1});
+    engine._paper_color = {0.94f, 0.92f, 0.87f, 1};
+    for (auto* m : {&engine.m_map_material_a, &engine.m_map_material_b, &engine.m_map_material_c})
+        if (*m && engine.m_paper) (*m)->setTexture("_paper", engine.m_paper);
 }
 
 }  // namespace gesso

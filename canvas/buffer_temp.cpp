@@ -1,0 +1,64 @@
+// Construction of the canvas engine, its calls from the engine, and the start-up values.
+
+#include "canvas/buffer_temp.h"
+
+#include <algorithm>
+
+#include "platform/engine/screen.h"
+#include "platform/scene/scene.h"
+
+namespace gesso {
+
+bufferTemp::bufferTemp() = default;
+bufferTemp::~bufferTemp() = default;
+
+void bufferTemp::start() {
+    if (!s_coordinateScene) setCoordinateScene(&scene());
+    m_ui_pos = 0.35f;
+    m_startTask = startTask(Start1());
+}
+
+// The per-frame step, the fixed-rate step and the overlay pass come with the painting.
+void bufferTemp::frameStep() {}
+void bufferTemp::fixedStep() {}
+void bufferTemp::overlayPass() {}
+
+float bufferTemp::drawSizeFor(int width, int height) {
+    float L = static_cast<float>(width + height) * 0.5f * 0.5f;
+    return L >= 500 ? 500 : (L >= 200 ? L : 200);
+}
+
+void bufferTemp::updateUiUnit() {
+    const platform::ScreenInfo& screen = platform::screen();
+    const float width = getScreenWidthInGame();
+    const float height = getScreenHeightInGame();
+    float unit = screenXtoGame(screen.dpi * 0.35f) - screenXtoGame(0);
+    unit = std::clamp(unit, 0.025f * width, 0.076f * width);
+    unit = std::clamp(unit, 0.025f * height, 0.076f * height);
+    m_ui_width = unit;
+    m_ui_wdith_screen = unit / width * static_cast<float>(screen.width);
+}
+
+void bufferTemp::updateScreenRect() {
+    const platform::ScreenInfo& screen = platform::screen();
+    const platform::Rect& safe = screen.safeArea;
+    screen_rect.x = screenXtoGame(safe.x) - screenXtoGame(0);
+    screen_rect.y = screenYtoGame(safe.y) - screenYtoGame(0);
+    screen_rect.width = getScreenWidthInGame() * safe.width / static_cast<float>(screen.width);
+    screen_rect.height = getScreenHeightInGame() * safe.height / static_cast<float>(screen.height);
+}
+
+// The panels (size, thickness and transparency sliders, colour swatch, plane and hue strip, the
+// two toolbars) are laid out here once the panel family exists; until then the scene has none of
+// those objects, and each step is skipped as when its object is absent.
+void bufferTemp::layoutFixedPanels() {}
+void bufferTemp::layoutColourSwatch() {}
+
+// Later parts of the painting: the complete redraw, clearing the sheet, the main layout and the
+// brush preview replay.
+void bufferTemp::reDraw(int) {}
+void bufferTemp::onPaperMat_f(int) {}
+void bufferTemp::relist_ui() {}
+platform::Task bufferTemp::drawImage(int) { co_return; }
+
+}  // namespace gesso

@@ -1,0 +1,337 @@
+#pragma once
+
+// The canvas engine: one class that owns the painting. Its members are split by concern into
+// files of this folder:
+//   buffer_temp.cpp   construction, the engine's calls (start, steps, overlay)
+//   startup.cpp       Start1, the start-up sequence
+//   coords.cpp        coordinate spaces, the screen-to-canvas mapping, the view pivot
+//   surface.cpp       the surface mesh (setScene), texture configuration, config_scale
+//   bundle.cpp        the shader bundle: Encrypt / Decipher, drawImage_f, the code hand-shake
+//   paints.cpp        paint presets (add_paint) and the brush record side of onLoadDraw
+//   commands.cpp      onButton
+//   settings.cpp      the settings record at start-up and "saveSystemInfo"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brushes/data_info.h"
+#include "brushes/paint_info.h"
+#include "documents/sys_info.h"
+#include "platform/files/bytes.h"
+#include "platform/gpu/compute_program.h"
+#include "platform/gpu/material.h"
+#include "platform/gpu/texture.h"
+#include "platform/math/vec.h"
+#include "platform/resources/asset_package.h"
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
+#include "platform/tasks/task.h"
+
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
+namespace gesso {
+
+// A point of a stroke: message code, screen position (later canvas pixels) and pressure, or -1
+// when the source has none. Shared between the point list and the message that carries it.
+struct DrawPoint {
+    int what = 0;
+    float x = 0;
+    float y = 0;
+    float p = -1;
+};
+
+// A stroke message: its code and the point it is about.
+struct MsgClass {
+    int what = 0;
+    std::shared_ptr<DrawPoint> obj;
+};
+
+// A layer: its colour, paint height and paint information, each a canvas-size target.
+struct DrawLayer {
+    std::shared_ptr<platform::RenderTarget> layer;
+    std::shared_ptr<platform::RenderTarget> data;
+    std::shared_ptr<platform::RenderTarget> info;
+    float p = 0;
+    int t = 0;
+    int index = 0;
+    std::string title;
+    platform::SceneObject* ui = nullptr;
+};
+
+class bufferTemp;
+
+// The platform's patch set, written into the deciphered shader bundle in stages, one a frame.
+// Each stage decodes a Base64 text, copies its first 20 bytes to an offset and then overwrites
+// that byte and some that follow with fixed values.
+struct PatchStage {
+    std::string base64;
+    std::size_t offset = 0;
+    std::vector<std::pair<std::size_t, std::uint8_t>> overwrites;  // (position after offset, value)
+};
+
+class PatchSet {
+public:
+    virtual ~PatchSet() = default;
+    virtual const std::vector<PatchStage>& firstStages() const = 0;
+    virtual const std::vector<PatchStage>& secondStages() const = 0;
+    // Frame tasks writing the first and the second set into the engine's dataBytes.
+    platform::Task set_data0(bufferTemp& engine) const;
+    platform::Task set_data1(bufferTemp& engine) const;
+};
+
+// Keys of the shader bundle and of artwork files: settings whose defaults come with the build.
+std::string bundleKey();
+std::string artworkKey();
+
+class bufferTemp : public platform::Component {
+public:
+    bufferTemp();
+    ~bufferTemp() override;
+
+    // --- The engine's calls ------------------------------------------------------------------
+    void start() override;
+    void frameStep() override;
+    void fixedStep() override;
+    void overlayPass() override;
+
+    // --- Start-up -----------------------------------------------------------------------------
+    platform::Task Start1();
+    // Start-up has run to its end.
+    bool startupFinished() const { return m_startTask && m_startTask.done(); }
+    // The largest brush size for a canvas: a quarter of its width and height together, kept
+    // within 200 to 500 pixels.
+    static float drawSizeFor(int width, int height);
+    // The UI unit from the screen's density, and the safe area in game units.
+    void updateUiUnit();
+    void updateScreenRect();
+    // The fixed panels of start-up (each only when its object exists) and the colour swatch.
+    void layoutFixedPanels();
+    void layoutColourSwatch();
+
+    // --- Coordinate spaces (main camera, screen size and camera position read at each call) ---
+    static float screenXtoGame(float x);
+    static float screenYtoGame(float y);
+    static float gameXtoScreen(float x);
+    static float gameYtoScreen(float y);
+    static float getScreenWidthInGame();
+    static float getScreenHeightInGame();
+    // The scene whose main camera the conversions read (the first engine instance sets it).
+    static void setCoordinateScene(platform::Scene* scene);
+    // A screen point on the canvas, in canvas pixels.
+    platform::Vec2 screenToCanvas(float x, float y) const;
+    // The view pivot procedure: the gesture changes the pivot through `change`.
+    void pivotView(platform::Vec3 pivot, const std::function<void(platform::Transform&)>& change, float limitX,
+                   float limitY);
+    // The soft picture of the interface behind the panels.
+    void backdropRefresh();
+
+    // --- Surface and textures -------------------------------------------------------------------
+    void setScene(int c_type, int w1, int h, int size_x, int size_y);
+    // Removes the surface and builds it again for the settings' surface level.
+    void rebuildSurface();
+    void setSceneForLevel(int level);
+    std::shared_ptr<platform::RenderTarget> config_renderTexture(std::shared_ptr<platform::RenderTarget> tex,
+                                                                 int wrap_type, int type, const char* id);
+    std::shared_ptr<platform::CpuImage> config_texture(std::shared_ptr<platform::CpuImage> tex, int wrap_type, int type,
+                                                       const char* id);
+    float config_scale(platform::Vec3 s);
+
+    // --- Shader bundle ----------------------------------------------------------------------------
+    static platform::Bytes Encrypt(platform::ByteView content, const std::string& key);
+    static platform::Bytes Decipher(platform::ByteView content, const std::string& key);
+    platform::Task drawImage_f(int unused);
+    // The patch class of the platform the run reports, or none.
+    static const PatchSet* platformPatchSet();
+
+    // --- Brushes and paints -------------------------------------------------------------------------
+    PaintInfo& add_paint(const std::string& str, const std::string& group, const std::string& path);
+    void onLoadDraw(const std::string& path);
+    // The texture side of onLoadDraw: shape, grain and paint-stroke textures of m_info.
+    void loadBrushTextures();
+
+    // --- Commands -------------------------------------------------------------------------------------
+    void onButton(const std::string& command);
+
+    // --- Layers, sheet, layout and replay ---------------------------------------------------------------
+    void reDraw(int type);
+    void onPaperMat_f(int type);
+    void relist_ui();
+    platform::Task drawImage(int unused);
+
+    // --- Settings ---------------------------------------------------------------------------------------
+    void saveSystemInfo();
+
+    // ==== Fields ====================================================================================
+    // Instances and sizes.
+    int draw_image = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    platform::Rect screen_rect;
+    float m_ui_width = 0;
+    float m_ui_wdith_screen = 0;
+    float ui_scale = 0;
+    float m_ui_pos = 0;
+    float m_draw_size = 0;
+
+    // Stroke queue and stroke state.
+    std::vector<std::shared_ptr<DrawPoint>> m_pointList;
+    std::deque<MsgClass> m_msgList;
+    int draw_t = 0;
+    int mouse_t = 0;
+    float m_xBakDraw = 0;
+    float m_yBakDraw = 0;
+    float draw_r = 0;
+    float pressure = 0;
+    float draw_len = 0;
+    float r_old = 0;
+    float m_drawSpeed = 0;
+    float m_shape_r = 0;
+    float m_grain_r = 0;
+    float m_paint_r = 0;
+    int draw_update = 0;
+    int draw_count = 0;
+    int gpu_draw = 0;
+
+    // Input state.
+    bool m_drawTools = false;  // a pen device is present
+    int m_drawTools_t = 0;
+    int m_drawToolsType = 0;
+    int use_touch_pressure = 0;
+    int pressure_type = 0;
+    int toolsType = 0;
+    int m_rightMouse_t = 0;
+    int m_mouse_temp = 0;
+    std::vector<float> m_posBak;
+    int m_button_t = 0;
+    std::string m_button_str;
+    int m_act = 0;
+    int m_useImage = 0;
+    int showColors = 0;
+    platform::SceneObject* m_ui_dlg = nullptr;
+    platform::SceneObject* m_ui_touch = nullptr;
+    int m_show_range = 0;
+    std::shared_ptr<platform::CpuImage> m_draw_range;
+    platform::SceneObject* m_draw_shape = nullptr;
+    platform::SceneObject* m_draw_shape_pos = nullptr;
+
+    // Brush and colour.
+    data_info m_info;
+    platform::Color m_color;
+    std::vector<PaintInfo> m_paintList;
+    int paint_id = 0;
+    float m_heightMapRate = 0;
+    float size_scale = 1.7f;
+    float houdu_scale = 1.7f;
+    float color_a_scale = 0.7f;
+    int thicknessType = 0;
+    std::shared_ptr<platform::CpuImage> m_grain;
+    std::shared_ptr<platform::CpuImage> m_shape;
+    std::shared_ptr<platform::CpuImage> m_paint;
+    std::shared_ptr<platform::CpuImage> m_paper;
+    std::shared_ptr<platform::AssetPackage> brushesList;
+
+    // Layers.
+    std::vector<std::shared_ptr<DrawLayer>> m_layerList;
+    int layer_id = 0;
+    std::vector<std::shared_ptr<DrawLayer>> m_layerInfoList;
+    std::vector<std::shared_ptr<DrawLayer>> m_layerPosList;
+    std::vector<std::vector<std::shared_ptr<DrawLayer>>> m_layerListItem;
+    int layer_index = 0;
+    int layer_record = 0;
+    platform::SceneObject* layer_menu = nullptr;
+    std::shared_ptr<platform::Material> layer_mat;
+
+    // Paper and light.
+    std::shared_ptr<platform::Material> m_paper_mat;
+    std::shared_ptr<platform::Material> m_map_material_a;
+    std::shared_ptr<platform::Material> m_map_material_b;
+    std::shared_ptr<platform::Material> m_map_material_c;
+    float m_paper_scale = 0;
+    int m_mapLevel = 0;
+    float m_smoothess = 0;
+    platform::Color _paper_color;
+    int sceneType = 0;
+    platform::Vec3 m_light_pos;
+    platform::Vec3 m_light_con_pos;
+    bool m_isHasGyro = false;
+    platform::SceneObject* _light = nullptr;
+    platform::SceneObject* _light_con = nullptr;
+
+    // Documents and settings.
+    SysInfo m_sysInfo;
+    std::string m_filePath;
+    std::string m_drawPath;
+    std::optional<platform::Bytes> dataBytes;
+    int code = 0;
+    int m_canvasType = 0;
+    int m_cancelDraw = 0;
+    platform::SceneObject* recovery_button = nullptr;
+    std::string str;
+    int debug_t = 0;
+    bool m_editor = false;
+
+    // Scene references.
+    platform::SceneObject* m_target = nullptr;
+    platform::SceneObject* m_ui = nullptr;
+    platform::SceneObject* m_tools_ex = nullptr;
+    platform::SceneObject* m_colors_ui = nullptr;
+    platform::SceneObject* m_colors_rgb_ui = nullptr;
+    platform::SceneObject* m_image_show_ui = nullptr;
+
+    // Materials, images and kernels.
+    std::shared_ptr<platform::Material> mat;
+    std::shared_ptr<platform::Material> m_layerMat;
+    std::shared_ptr<platform::Material> m_fillMat;
+    std::shared_ptr<platform::CpuImage> m_colorBlend;
+    std::shared_ptr<platform::CpuImage> mat_a;
+    std::shared_ptr<platform::CpuImage> mat_e;
+    std::shared_ptr<platform::ComputeProgram> m_shader;
+    int m_shader_id = 0;
+    int draw_shader = 0;
+    int layer_shader = 0;
+    int put_layer = 0;
+
+    // Render targets.
+    std::shared_ptr<platform::RenderTarget> texture;
+    std::shared_ptr<platform::RenderTarget> texture_t;
+    std::shared_ptr<platform::RenderTarget> tex_t;
+    std::shared_ptr<platform::RenderTarget> layer;
+    std::shared_ptr<platform::RenderTarget> buffer_layer;
+    std::shared_ptr<platform::RenderTarget> tempBuffer;
+    std::shared_ptr<platform::RenderTarget> tempBufferHeight;
+    std::shared_ptr<platform::RenderTarget> m_paperInfo;
+    std::shared_ptr<platform::RenderTarget> m_paperInfo_t;
+    std::shared_ptr<platform::RenderTarget> m_paperInfo_copy;
+    std::shared_ptr<platform::RenderTarget> m_paperInfo_bak;
+    std::shared_ptr<platform::RenderTarget> colorBuffer;
+    std::shared_ptr<platform::RenderTarget> m_colorBuffer;
+    std::shared_ptr<platform::CpuImage> texCopy;
+    std::shared_ptr<platform::RenderTarget> texCopyHeight;
+    std::shared_ptr<platform::RenderTarget> colorPaper;
+    std::vector<std::shared_ptr<platform::RenderTarget>> _rt;
+    std::vector<std::shared_ptr<platform::RenderTarget>> _mrt;
+    std::shared_ptr<platform::RenderTarget> m_shape_buffer;
+    std::shared_ptr<platform::RenderTarget> m_ui_buffer;
+    std::shared_ptr<platform::RenderTarget> m_ui_texture;
+    std::shared_ptr<platform::RenderTarget> m_tex;
+
+    // Aims the scene's light from its base angles, the gyroscope offsets and the settings.
+    void aimLight();
+    void addLayer();
+
+private:
+    void runResetCommand();
+    platform::TaskHandle m_startTask;
+    static platform::Scene* s_coordinateScene;
+};
+
+}  // namespace gesso

@@ -1,0 +1,76 @@
+// onButton: every button, row, shortcut and internal request ends here as a command string.
+
+#include "canvas/buffer_temp.h"
+
+#include "platform/core/log.h"
+#include "platform/render/light.h"
+#include "platform/scene/scene.h"
+
+namespace gesso {
+
+namespace {
+
+// Commands the input cool-down never holds back.
+bool passesCoolDown(const std::string& c) {
+    return c == "draw_temp" || c == "show_image" || c == "listDraw" || c == "showDraw" || c == "saveDraw" ||
+           c == "saveSystemInfo" || c == "add_layer";
+}
+
+}  // namespace
+
+void bufferTemp::onButton(const std::string& command) {
+    if (m_button_t >= 2 && !passesCoolDown(command)) return;
+    m_button_t = 150;
+    if (command != "color") platform::logDebug("onButton: ", command);
+
+    if (command == "reset_") {
+        runResetCommand();
+    } else if (command == "saveSystemInfo") {
+        saveSystemInfo();
+    } else if (command == "add_layer") {
+        addLayer();
+    } else {
+        platform::logDebug("onButton: no command ", command);
+    }
+}
+
+void bufferTemp::runResetCommand() {
+    platform::Scene& s = scene();
+    for (platform::SceneObject* o : {s.find("mapCon"), m_target}) {
+        if (!o) continue;
+        platform::Vec3 p = o->transform().position();
+        o->transform().setPosition(o == m_target ? platform::Vec3{0, 0, p.z} : platform::Vec3{0, 0, 0});
+        o->transform().setLocalScale({1, 1, 1});
+        o->transform().setEulerAngles({0, 0, 0});
+    }
+    SysInfo& info = m_sysInfo;
+    applyResetValues(info, m_canvasType);
+    m_smoothess = info.m_smoothess;
+    if (m_paper_mat) {
+        m_paper_mat->setFloat("_ambient_occlusion", 1.0f);
+        m_paper_mat->setFloat("_paper_grain_scale", info._paper_grain_scale);
+        m_paper_mat->setFloat("_map_scale", info._map_scale);
+        m_paper_mat->setFloat("_paper_ambient", info._map_ambient);
+        m_paper_mat->setFloat("_smoothess", info.m_smoothess);
+        m_paper_mat->setFloat("_metallic", info._metallic);
+        m_paper_mat->setColor("_paper_color", _paper_color);
+    }
+    // A preview canvas shares the scene's light with the main canvas and must leave it as it is.
+    if (draw_image == 0) {
+        aimLight();
+        s.setAmbientColor({1, 1, 1, 1});
+    }
+}
+
+void bufferTemp::aimLight() {
+    if (!_light) _light = scene().find("light");
+    if (!_light) return;
+    _light->transform().setEulerAngles(
+        {m_light_con_pos.x + m_light_pos.x + m_sysInfo.light_x, m_light_con_pos.y + m_light_pos.y + m_sysInfo.light_y, 0});
+    if (auto* l = _light->getComponent<platform::Light>()) l->intensity = 1.0f;
+}
+
+// The layer stack comes with the painting.
+void bufferTemp::addLayer() {}
+
+}  // namespace gesso

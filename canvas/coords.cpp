@@ -1,0 +1,127 @@
+// Coordinate spaces of the canvas engine, the screen-to-canvas mapping and the view pivot.
+//
+// Screen space is pixels with the origin at the bottom left. Game space is the scene's units as
+// the orthographic main camera shows them: S is its orthographic size (half the visible height),
+// W x H the screen in pixels, (cx, cy) the camera's position.
+
+#include "canvas/buffer_temp.h"
+
+#include <algorithm>
+
+#include "platform/engine/screen.h"
+#include "platform/gpu/gpu.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+
+namespace gesso {
+
+using platform::Vec2;
+using platform::Vec3;
+
+platform::Scene* bufferTemp::s_coordinateScene = nullptr;
+
+void bufferTemp::setCoordinateScene(platform::Scene* scene) { s_coordinateScene = scene; }
+
+namespace {
+
+struct View {
+    float S = 5;
+    float W = 1280;
+    float H = 800;
+    float cx = 0;
+    float cy = 0;
+};
+
+// The main camera's view as the conversions need it, read at every call.
+View currentView(platform::Scene* scene) {
+    View v;
+    v.W = static_cast<float>(platform::screen().width);
+    v.H = static_cast<float>(platform::screen().height);
+    if (!scene) return v;
+    for (platform::SceneObject* o : scene->findWithTag("MainCamera")) {
+        if (auto* camera = o->getComponent<platform::Camera>()) {
+            v.S = camera->orthographicSize;
+            Vec3 p = o->transform().position();
+            v.cx = p.x;
+            v.cy = p.y;
+            break;
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+float bufferTemp::getScreenHeightInGame() { return 2 * currentView(s_coordinateScene).S; }
+
+float bufferTemp::getScreenWidthInGame() {
+    View v = currentView(s_coordinateScene);
+    return 2 * v.S * v.W / v.H;
+}
+
+float bufferTemp::screenXtoGame(float x) {
+    View v = currentView(s_coordinateScene);
+    float width = 2 * v.S * v.W / v.H;
+    return x / v.W * width - 0.5f * width + v.cx;
+}
+
+float bufferTemp::screenYtoGame(float y) {
+    View v = currentView(s_coordinateScene);
+    return 2 * v.S * (y / v.H) - v.S + v.cy;
+}
+
+float bufferTemp::gameXtoScreen(float x) {
+    View v = currentView(s_coordinateScene);
+    return ((2 * v.S * v.W / v.H) * 0.5f + (x - v.cx)) * (v.H / (2 * v.S));
+}
+
+float bufferTemp::gameYtoScreen(float y) {
+    View v = currentView(s_coordinateScene);
+    return (v.S + (y - v.cy)) * (v.H / (2 * v.S));
+}
+
+Vec2 bufferTemp::screenToCanvas(float x, float y) const {
+    const float W = static_cast<float>(platform::screen().width);
+    const float H = static_cast<float>(platform::screen().height);
+    Vec3 g{screenXtoGame(x), screenYtoGame(y), 0};
+    Vec3 l = m_target ? m_target->transform().worldToLocal().transformPoint(g) : g;
+    float px = gameXtoScreen(l.x) * static_cast<float>(m_width) / W;
+    // The canvas height is rescaled to the screen's aspect, so the full mesh height maps onto
+    // 0..m_height.
+    float py = gameYtoScreen(l.y / (static_cast<float>(m_height) / (H / W * static_cast<float>(m_width)))) *
+               static_cast<float>(m_height) / H;
+    return {px, py};
+}
+
+void bufferTemp::pivotView(Vec3 pivot, const std::function<void(platform::Transform&)>& change, float limitX,
+                           float limitY) {
+    if (!m_target) return;
+    platform::Scene& s = scene();
+    platform::SceneObject* pivotObject = s.find("mapCon");
+    if (!pivotObject) pivotObject = &s.create("mapCon");
+    pivotObject->setName("mapCon");
+    pivotObject->transform().setPosition({pivot.x, pivot.y, 0});
+    m_target->transform().setParent(&pivotObject->transform(), true);
+    change(pivotObject->transform());
+    m_target->transform().setParent(nullptr, true);
+    config_scale(m_target->transform().lossyScale());
+    Vec3 p = m_target->transform().position();
+    p.x = std::clamp(p.x, -limitX, limitX);
+    p.y = std::clamp(p.y, -limitY, limitY);
+    p.z = 0.5f;
+    m_target->transform().setPosition(p);
+    backdropRefresh();
+}
+
+void bufferTemp::backdropRefresh() {
+    if (!m_fillMat || !m_ui_buffer || !m_ui_texture) return;
+    m_fillMat->setInt("m_type", 6);
+    m_fillMat->setFloat("m_rate", 0.2f);
+    // Three blur passes, back and forth, leave the soft picture in m_ui_texture.
+    platform::gpu::blit(m_ui_buffer.get(), *m_ui_texture, m_fillMat.get());
+    platform::gpu::blit(m_ui_texture.get(), *m_ui_buffer, m_fillMat.get());
+    platform::gpu::blit(m_ui_buffer.get(), *m_ui_texture, m_fillMat.get());
+    m_fillMat->setInt("m_type", 0);
+}
+
+}  // namespace gesso

@@ -1,0 +1,337 @@
+// Start1: the start-up sequence of a canvas engine, main canvas or preview.
+//
+// Index of this file:
+//   [SECTION] Canvas size and mode (steps 1-3)
+//   [SECTION] Folders (4-5)
+//   [SECTION] Sizes (6-10)
+//   [SECTION] Render targets (11-15)
+//   [SECTION] First contents (16)
+//   [SECTION] Shader bundle and brush package (17-19)
+//   [SECTION] Settings (20-25)
+//   [SECTION] Scene (26-28)
+//   [SECTION] Brush and paints (29-33)
+//   [SECTION] First layer (34-35)
+//   [SECTION] Light, sensors, panels, input and final drawing (36-52)
+
+#include "canvas/buffer_temp.h"
+
+#include <algorithm>
+
+#include "brushes/data_info.h"
+#include "documents/system_info_file.h"
+#include "documents/work_folder.h"
+#include "platform/core/log.h"
+#include "platform/engine/screen.h"
+#include "platform/files/app_folders.h"
+#include "platform/files/file_system.h"
+#include "platform/gpu/gpu.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/resources/builtin_resources.h"
+#include "platform/scene/scene.h"
+#include "platform/system/device_info.h"
+#include "platform/system/runtime_platform.h"
+#include "platform/system/system_language.h"
+#include "ui/strings.h"
+
+namespace gesso {
+
+using platform::Color;
+using platform::RenderTarget;
+using platform::RenderTargetOptions;
+
+namespace {
+
+std::shared_ptr<RenderTarget> makeTarget(int w, int h, bool randomWrite = false) {
+    RenderTargetOptions options;
+    options.randomWrite = randomWrite;
+    auto target = RenderTarget::create(std::max(w, 1), std::max(h, 1), options);
+    if (!target) {
+        platform::logError("render target ", w, " x ", h, ": ", target.message());
+        return nullptr;
+    }
+    return *target;
+}
+
+void fill(platform::Material* fillMat, const std::shared_ptr<platform::CpuImage>& source, RenderTarget* dest) {
+    if (fillMat && dest) platform::gpu::blit(source.get(), *dest, fillMat);
+}
+
+// The resource names of the bundle and brush package by platform.
+const char* bundleResourceName(platform::RuntimePlatform p) {
+    using platform::RuntimePlatform;
+    if (p == RuntimePlatform::Android) return "image0";
+    if (p == RuntimePlatform::IPhone) return "image1";
+    if (platform::isWindows(p)) return "image2";
+    if (platform::isMac(p)) return "image3";
+    return nullptr;
+}
+
+const char* brushPackageName(platform::RuntimePlatform p) {
+    using platform::RuntimePlatform;
+    if (p == RuntimePlatform::IPhone) return "brushesData1";
+    if (platform::isWindows(p)) return "brushesData2";
+    if (platform::isMac(p)) return "brushesData3";
+    return "brushesData0";
+}
+
+}  // namespace
+
+platform::Task bufferTemp::Start1() {
+    platform::Scene& s = scene();
+    const platform::ScreenInfo& screen = platform::screen();
+    const float screenW = static_cast<float>(screen.width);
+    const float screenH = static_cast<float>(screen.height);
+    platform::Input& input = platform::input();
+
+    // [SECTION] Canvas size and mode
+    m_width = screen.width > screen.height ? 900 : 400;
+    m_height = static_cast<int>(screenH / screenW * static_cast<float>(m_width));
+    if (object().name() == "image") draw_image = 1;
+    if (object().name() == "showImage_dlg") draw_image = 2;
+    if (draw_image > 0) {
+        m_width = 500;
+        m_height = 200;
+        mouse_t = 50;
+    }
+    layer_record = 0;
+
+    // [SECTION] Folders
+    const std::string dataPath = platform::persistentDataPath();
+    const std::string workFolder = computeWorkFolder();
+    if (platform::Status made = createWorkFolders(workFolder); !made)
+        platform::logWarning("start-up: ", made.message());
+
+    // [SECTION] Sizes
+    gpu_draw = 0;
+    m_sysInfo = SysInfo{};
+    m_draw_size = drawSizeFor(m_width, m_height);
+    m_button_t = 0;
+    m_screenWidth = screen.width;
+    m_screenHeight = screen.height;
+    updateUiUnit();
+    if (m_shader) {
+        m_shader_id = m_shader->findKernel("Draw_");
+        draw_shader = m_shader->findKernel("Draw_a");
+        layer_shader = m_shader->findKernel("draw_layer");
+        put_layer = m_shader->findKernel("put_layer");
+    }
+
+    // [SECTION] Render targets
+    if (auto image = platform::CpuImage::create(m_width, m_height)) mat_e = *image;
+    const int W = mat_e ? mat_e->width() : m_width;
+    const int H = mat_e ? mat_e->height() : m_height;
+    tempBuffer = makeTarget(W, H);
+    tempBufferHeight = makeTarget(W, H, true);
+    _rt.assign(4, nullptr);
+    _mrt.assign(4, nullptr);
+    colorBuffer = makeTarget(240, 240, true);
+    m_colorBuffer = makeTarget(240, 240);
+    texture = makeTarget(W, H, true);
+    texture_t = makeTarget(W, H, true);
+    buffer_layer = makeTarget(W, H);
+    layer = makeTarget(W, H, true);
+    if (auto image = platform::CpuImage::create(240, 240, mat_e && mat_e->mipLevels() > 1 ? platform::MipLevels::Generated : platform::MipLevels::None)) texCopy = *image;
+    m_paperInfo = makeTarget(W, H, true);
+    m_paperInfo_t = makeTarget(W, H, true);
+    m_paperInfo_copy = makeTarget(W, H);
+    m_paperInfo_bak = makeTarget(W, H, true);
+    for (auto* t : {&layer, &texture, &buffer_layer, &texture_t, &colorBuffer, &m_colorBuffer})
+        *t = config_renderTexture(*t, 0, 0, nullptr);
+    texCopy = config_texture(texCopy, 0, 0, nullptr);
+    m_shape_buffer = makeTarget(1024, 1024);
+    ui_scale = screen.height > screen.width ? screenW / 700 : screenW / 1080;
+    tex_t = makeTarget(W, H);
+    m_ui_buffer = makeTarget(W / 5, H / 5);
+    m_ui_texture = draw_image > 0 ? makeTarget(W, H) : makeTarget(W / 5, H / 5);
+    if (draw_image == 0)
+        if (platform::SceneObject* uiTarget = s.find("uiTarget"))
+            if (auto* camera = uiTarget->getComponent<platform::Camera>()) camera->setTargetTexture(m_ui_buffer);
+
+    // [SECTION] First contents
+    if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
+    m_info.reset_color = 1;
+    if (m_target)
+        if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
+            r->material()->setTexture("_MainTex", texture);
+    for (auto* m : {&m_map_material_a, &m_map_material_b, &m_map_material_c})
+        if (*m) *m = std::make_shared<platform::Material>(**m);
+    m_paper_mat = m_map_material_a;
+    if (mat) {
+        mat->setTexture("_BackTex", texCopy);
+        mat->setTexture("texture_color", colorBuffer);
+        mat->setFloat("_X", 0);
+        mat->setFloat("_Y", 0);
+        mat->setFloat("_XT", 0.5f);
+        mat->setFloat("_YT", 0.5f);
+    }
+    if (m_fillMat) {
+        m_fillMat->setColor("_Color", Color{1, 1, 1, 0});
+        for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()})
+            fill(m_fillMat.get(), mat_a, t);
+        m_color = draw_image == 0 ? Color{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1} : Color{0.76f, 0.76f, 0.76f, 1};
+        m_fillMat->setColor("_Color", m_color);
+        m_fillMat->setInt("m_type", 0);
+        fill(m_fillMat.get(), mat_a, m_colorBuffer.get());
+        if (m_colorBuffer && colorBuffer) platform::copyTextureRegion(*m_colorBuffer, 0, 0, 240, 240, *colorBuffer, 0, 0);
+        fill(m_fillMat.get(), mat_a, colorBuffer.get());
+        m_fillMat->setColor("_Color", Color{1, 1, 1, 0});
+        fill(m_fillMat.get(), mat_a, texture_t.get());
+        fill(m_fillMat.get(), mat_a, buffer_layer.get());
+    }
+    m_posBak.assign(6, 0.0f);
+    dataBytes.reset();
+
+    // [SECTION] Shader bundle and brush package
+    const platform::RuntimePlatform runtime = platform::runtimePlatform();
+    const char* bundleName = bundleResourceName(runtime);
+    if (!bundleName) {
+        platform::logInfo("Not running on Android: ", platform::runtimePlatformName(runtime));
+    } else if (draw_image == 0) {
+        if (auto bytes = platform::loadResourceBytes(bundleName); bytes && !bytes->empty())
+            dataBytes = Decipher(*bytes, bundleKey());
+    }
+    if (draw_image == 0) {
+        if (auto bytes = platform::loadResourceBytes(brushPackageName(runtime)); bytes && !bytes->empty()) {
+            if (auto package = platform::AssetPackage::read(*bytes)) {
+                brushesList = std::make_shared<platform::AssetPackage>(std::move(*package));
+                platform::logDebug("load: dataBytes");
+            } else {
+                platform::logWarning("brush package ", brushPackageName(runtime), ": ", package.message());
+            }
+        }
+    }
+    const PatchSet* patches = platformPatchSet();
+    const bool haveBundle = draw_image == 0 && dataBytes.has_value();
+    if (haveBundle) {
+        startTask(drawImage_f(0));
+        if (patches) {
+            platform::TaskHandle first = startTask(patches->set_data0(*this));
+            co_await first;
+        }
+        co_await platform::nextFrame();
+    }
+    code = 1;
+    if (haveBundle)
+        while (code == 1) co_await platform::nextFrame();
+
+    // [SECTION] Settings
+    m_mapLevel = 0;
+    m_sysInfo = startupSystemInfo(workFolder);
+    m_paper_scale = 1;
+    if (draw_image == 0) m_sysInfo = loadSystemInfo(m_sysInfo).record;
+    if (m_sysInfo.paper_type == 1 && m_map_material_b) m_paper_mat = m_map_material_b;
+    m_smoothess = m_sysInfo.m_smoothess;
+    if (m_sysInfo.workPath.empty()) m_sysInfo.workPath = workFolder;
+    if (!isCurrentSettingsVersion(m_sysInfo)) {
+        // The version reset restores the paper and light values; the input type the user chose
+        // stays, as the paths do.
+        const int chosenInput = m_sysInfo.manualToolsType;
+        onButton("reset_");
+        m_sysInfo.manualToolsType = chosenInput;
+        m_sysInfo.ver_string = std::string(kSettingsVersion);
+    }
+    if (m_paper_mat) {
+        m_paper_mat->setTexture("_Texture2D", texture);
+        m_paper_mat->setTexture("_tex", tex_t);
+    }
+    if (draw_image == 0) m_drawPath = m_sysInfo.m_drawPath;
+    if (m_sysInfo.m_daubPath.empty()) m_sysInfo.m_daubPath = m_drawPath;
+    if (m_sysInfo.m_eraserPath.empty()) m_sysInfo.m_eraserPath = m_drawPath;
+    draw_r = 0;
+    pressure = 0;
+    m_paper_scale = 1;
+
+    // [SECTION] Scene
+    if (platform::SceneObject* ui = s.find("ui")) ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
+    if (m_paper_mat) {
+        m_paper_mat->setFloat("_paper_uv_x", static_cast<float>(m_width) / 1000);
+        m_paper_mat->setFloat("_paper_uv_y", static_cast<float>(m_height) / 1000);
+        m_paper_mat->setFloat("_paper_offset_x", 0);
+        m_paper_mat->setFloat("_paper_offset_y", 0);
+    }
+    if (m_layerMat) {
+        m_layerMat->setFloat("light_x", 30);
+        m_layerMat->setFloat("light_y", 30);
+        m_layerMat->setTexture("m_colorBlend", m_colorBlend);
+        m_layerMat->setVector("uv", {1, 1, 0, 0});
+    }
+    sceneType = 1;
+    setSceneForLevel(m_sysInfo.m_mapLevel);
+
+    // [SECTION] Brush and paints
+    setStartupBrushValues(m_info);
+    struct PresetChange {
+        const char* id;
+        std::function<void(PaintInfo&)> change;
+    };
+    const PresetChange presets[] = {
+        {"Oil(50%)", [](PaintInfo& p) { p.m_renderType = 0, p._paintTypeRate = 10; }},
+        {"Oil", [](PaintInfo& p) { p.m_renderType = 1, p._paintType = 1, p._paintTypeRate = 15; }},
+        {"Oil(Thick)", [](PaintInfo& p) { p.m_renderType = 1, p._paintType = 0, p.m_blendRate = 0; }},
+        {"Metal", [](PaintInfo& p) { p.m_renderType = 1, p.m_smoothess = 1, p._metallic = 0.7f; }},
+        {"Dilute",
+         [](PaintInfo& p) {
+             p.m_renderType = 0, p._paintType = 1, p.dynamic = 1, p.m_blendRate = 0.5f, p.diluteRate = 1, p.pressure = 1;
+         }},
+    };
+    for (const PresetChange& preset : presets) preset.change(add_paint(getString(preset.id), "default", ""));
+    m_heightMapRate = 1;
+    if (draw_image == 0) onLoadDraw(m_drawPath.empty() ? "data:draw0" : m_drawPath);
+    if (m_canvasType == 2) m_info.diluteRate = 0.3f;
+    if (m_paper_mat) {
+        m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
+        m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
+        m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
+        m_paper_mat->setFloat("_paper_ambient", m_sysInfo._map_ambient);
+        m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
+        m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
+        m_paper_mat->setColor("_paper_color", _paper_color);
+    }
+    if (m_target) config_scale(m_target->transform().lossyScale());
+
+    // [SECTION] First layer
+    m_button_t = 0;
+    onButton("add_layer");
+    if (draw_image > 0) {
+        startTask(drawImage(0));
+        co_return;
+    }
+
+    // [SECTION] Light, sensors, panels, input and final drawing
+    m_light_pos = {0, 0, 0};
+    m_light_con_pos = {46, 59, 0};
+    if (platform::SceneObject* light = s.find("light"))
+        light->transform().setEulerAngles({46 + m_sysInfo.light_x, 59 + m_sysInfo.light_y, 0});
+    if (input.gyroPresent()) {
+        input.setGyroEnabled(true);
+        m_isHasGyro = true;
+    }
+    updateScreenRect();
+    layoutFixedPanels();
+    if (s.find("color")) co_await platform::nextFrame();
+    layoutColourSwatch();
+    m_drawToolsType = std::max(m_sysInfo.manualToolsType - 1, 0);
+    m_drawTools = input.penPresent();
+    if (m_ui)
+        if (auto* r = m_ui->getComponent<platform::MeshRenderer>(); r && r->material())
+            r->material()->setTexture("_ui_texture", m_ui_texture);
+    co_await platform::nextFrame();
+    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
+    co_await platform::nextFrame();
+    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
+    const platform::DeviceInfo device = platform::deviceInfo();
+    platform::logDebug("operating system: ", device.operatingSystem);
+    platform::logDebug("device model: ", device.deviceModel);
+    platform::logDebug("device type: ", device.deviceType);
+    platform::logDebug("system language: ", platform::languageName(platform::systemLanguage()));
+    platform::logDebug("device id: ", device.deviceId);
+    if (recovery_button) recovery_button->setActive(platform::fileExists(dataPath + "/lib/_save.img"));
+    onPaperMat_f(0);
+    m_info._paintType = 0;
+    relist_ui();
+    reDraw(0);
+}
+
+}  // namespace gesso

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/light.h"
+#include "platform/scene/scene.h"
+#include "platform/system/system_language.h"
+#include "tests/canvas/canvas_fixture.h"
+#include "ui/strings.h"
+
+using gesso::bufferTemp;
+using testing_support::PaintingRun;
+
+namespace {
+
+// Restores the language of the environment when a test that chose one ends.
+struct LanguageChoice {
+    explicit LanguageChoice(platform::Language l) { platform::setLanguageOverride(l); }
+    ~LanguageChoice() { platform::setLanguageOverride(std::nullopt); }
+};
+
+}  // namespace
+
+TEST(Startup, MainCanvasEndsWithBrushPresetsLayerAndLight) {
+    LanguageChoice english(platform::Language::English);
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& c = run.canvas();
+    EXPECT_EQ(c.code, 1);  // no bundle on this platform: the hand-shake stops at 1
+    EXPECT_EQ(c.draw_image, 0);
+    EXPECT_EQ(c.mouse_t, 0);
+    ASSERT_EQ(c.m_paintList.size(), 5u);
+    EXPECT_EQ(c.m_paintList[0].id, "Oil(50%)");
+    EXPECT_EQ(c.m_paintList[2].m_blendRate, 0);
+    EXPECT_FLOAT_EQ(c.m_paintList[3]._metallic, 0.7f);
+    EXPECT_EQ(c.m_paintList[4].dynamic, 1);
+    EXPECT_EQ(c.m_info.m_paintType, 4);
+    EXPECT_EQ(c.m_info._paintType, 0);  // the last step sets the cover mode to overlay
+    EXPECT_EQ(c.m_info.reset_color, 1);
+    EXPECT_EQ(c.m_drawPath, "data:draw0");
+    EXPECT_FLOAT_EQ(c.m_heightMapRate, 1);
+    EXPECT_EQ(c.m_light_con_pos, (platform::Vec3{46, 59, 0}));
+    platform::Vec3 lightAngles = run.engine().scene().find("light")->transform().eulerAngles();
+    EXPECT_NEAR(lightAngles.x, 46 + c.m_sysInfo.light_x, 1e-3f);
+    EXPECT_NEAR(lightAngles.y, 59 + c.m_sysInfo.light_y, 1e-3f);
+    // The first start ends with the reset values of the paper.
+    EXPECT_FLOAT_EQ(c.m_smoothess, 1.0f);
+    EXPECT_FLOAT_EQ(c.m_paper_mat->getFloat("_ambient_occlusion"), 1.0f);
+}
+
+TEST(Startup, ChineseNamesForThePaintPresets) {
+    LanguageChoice chinese(platform::Language::ChineseSimplified);
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    ASSERT_EQ(run.canvas().m_paintList.size(), 5u);
+    EXPECT_EQ(run.canvas().m_paintList[0].id, "油画颜料(半覆盖)");
+    EXPECT_EQ(run.canvas().m_paintList[0].id, gesso::getString("Oil(50%)"));
+    for (const auto& paint : run.canvas().m_paintList) EXPECT_NE(paint.id, "Oil") << "untranslated preset";
+}
+
+TEST(Startup, APreviewCanvasStartsShortAndLeavesTheMainScreenAlone) {
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& main = run.canvas();
+    platform::Scene& scene = run.engine().scene();
+    platform::Vec3 lightBefore = scene.find("light")->transform().eulerAngles();
+
+    platform::SceneObject& previewObject = scene.create("image");
+    bufferTemp& preview = previewObject.addComponent<bufferTemp>();
+    preview.m_target = &scene.create("previewMap");
+    preview.m_fillMat = std::make_shared<platform::Material>(*main.m_fillMat);
+    preview.m_map_material_a = main.m_map_material_a;
+    run.runFrames(1);
+    // A preview runs its whole start-up in its first frame.
+    EXPECT_TRUE(preview.startupFinished());
+    EXPECT_EQ(preview.draw_image, 1);
+    EXPECT_EQ(preview.m_width, 500);
+    EXPECT_EQ(preview.m_height, 200);
+    EXPECT_EQ(preview.mouse_t, 50);
+    EXPECT_FLOAT_EQ(preview.m_draw_size, 200);
+    EXPECT_EQ(preview.m_ui_texture->width(), 500);
+    EXPECT_EQ(preview.m_color, (platform::Color{0.76f, 0.76f, 0.76f, 1}));
+    EXPECT_FALSE(preview.brushesList);
+    EXPECT_EQ(preview.m_light_con_pos, (platform::Vec3{0, 0, 0}));  // the light steps never ran
+    platform::Vec3 lightAfter = scene.find("light")->transform().eulerAngles();
+    EXPECT_NEAR(lightAfter.x, lightBefore.x, 1e-4f);
+    // Its surface tiles are on the layer the main camera does not show.
+    int previewTiles = 0;
+    for (platform::Transform* child : preview.m_target->transform().children())
+        if (child->object().name() == "mapShow") {
+            ++previewTiles;
+            EXPECT_EQ(child->object().layer(), platform::render_layer::kWater);
+        }
+    EXPECT_EQ(previewTiles, 1);
+}
