@@ -85,6 +85,9 @@ Task bufferTemp::drawImage_f(int /*unused*/) {
             if (bundle->color) m_colorBlend = bundle->color;
             if (bundle->computeProgram) m_shader = bundle->computeProgram;
             m_paper_mat = m_map_material_a;
+            logInfo("shader bundle: ", bundle->materials.size(), " materials, colour lookup ",
+                    bundle->color ? "present" : "absent", ", compute program ",
+                    bundle->computeProgram ? "present" : "absent");
             if (bundle->computeProgram) {
                 m_shader_id = m_shader->findKernel("Draw_");
                 draw_shader = m_shader->findKernel("Draw_a");
@@ -94,6 +97,7 @@ Task bufferTemp::drawImage_f(int /*unused*/) {
         }
     }
     code = 2;
+    logDebug("shader bundle: code 2");
 }
 
 }  // namespace gesso

@@ -30,15 +30,18 @@ PaintingRun::~PaintingRun() {
 
 std::string PaintingRun::dataPath() const { return (m_folders.path() / "data").string(); }
 
-bool PaintingRun::startPainting(int maxFrames) {
+bool PaintingRun::buildScene() {
     if (!m_engine) return false;
+    if (m_canvas) return true;
     gesso::buildPaintingScene(m_engine->scene());
     platform::SceneObject* buffer = m_engine->scene().find("buffer");
     m_canvas = buffer ? buffer->getComponent<gesso::bufferTemp>() : nullptr;
-    if (!m_canvas) {
-        m_error = "the painting scene has no canvas engine";
-        return false;
-    }
+    if (!m_canvas) m_error = "the painting scene has no canvas engine";
+    return m_canvas != nullptr;
+}
+
+bool PaintingRun::startPainting(int maxFrames) {
+    if (!buildScene()) return false;
     for (int i = 0; i < maxFrames && !m_canvas->startupFinished(); ++i) m_engine->runFrame();
     if (!m_canvas->startupFinished()) m_error = "start-up did not end";
     return m_canvas->startupFinished();

@@ -25,7 +25,9 @@ public:
     const TempDir& folders() const { return m_folders; }
     std::string dataPath() const;
 
-    // Builds the scene and runs frames until start-up has ended (or maxFrames).
+    // Builds the painting scene without running a frame.
+    bool buildScene();
+    // Builds the scene (unless built) and runs frames until start-up has ended (or maxFrames).
     bool startPainting(int maxFrames = 30);
     void runFrames(int frames);
 

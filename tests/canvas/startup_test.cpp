@@ -2,6 +2,7 @@
 
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
+#include "platform/system/runtime_platform.h"
 #include "platform/system/system_language.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "ui/strings.h"
@@ -91,4 +92,50 @@ TEST(Startup, APreviewCanvasStartsShortAndLeavesTheMainScreenAlone) {
             EXPECT_EQ(child->object().layer(), platform::render_layer::kWater);
         }
     EXPECT_EQ(previewTiles, 1);
+}
+
+namespace {
+
+// Chooses the platform a run reports for one test.
+struct PlatformChoice {
+    explicit PlatformChoice(platform::RuntimePlatform p) { platform::setRuntimePlatform(p); }
+    ~PlatformChoice() { platform::setRuntimePlatform(std::nullopt); }
+};
+
+}  // namespace
+
+TEST(Startup, OnAndroidTheBundleReplacesTheScenesMaterials) {
+    PlatformChoice android(platform::RuntimePlatform::Android);
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.buildScene()) << run.error();
+    bufferTemp& c = run.canvas();
+    std::shared_ptr<platform::Material> sceneLayerMat = c.m_layerMat;
+    std::shared_ptr<platform::Material> scenePaper = c.m_map_material_a;
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    EXPECT_EQ(c.code, 2);
+    ASSERT_TRUE(c.m_layerMat);
+    EXPECT_NE(c.m_layerMat, sceneLayerMat);
+    EXPECT_NE(c.m_map_material_a, scenePaper);
+    EXPECT_EQ(c.m_paper_mat, c.m_map_material_a);
+    ASSERT_TRUE(c.m_shader);
+    EXPECT_GE(c.draw_shader, 0);
+    EXPECT_GE(c.put_layer, 0);
+}
+
+TEST(Startup, TheBundleTaskWaitsForTheStartUpSideAndSurvivesBadBytes) {
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& c = run.canvas();
+    std::shared_ptr<platform::Material> layerMat = c.m_layerMat;
+    c.code = 0;
+    c.dataBytes = platform::Bytes{1, 2, 3, 4, 5};  // not an asset package
+    platform::TaskHandle task = c.startTask(c.drawImage_f(0));
+    run.runFrames(10);
+    EXPECT_EQ(c.code, 0) << "the task waits while the start-up side has not written its set";
+    EXPECT_FALSE(task.done());
+    c.code = 1;
+    run.runFrames(2);
+    EXPECT_TRUE(task.done());
+    EXPECT_EQ(c.code, 2);
+    EXPECT_EQ(c.m_layerMat, layerMat) << "bytes that are no bundle leave the scene's materials";
 }

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/png_codec.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::gessoExecutable;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+namespace {
+
+struct StartRun {
+    testing_support::ProgramRun run;
+    platform::Image screenshot;
+};
+
+// A fresh start on the given platform, with a screenshot of its tenth frame.
+StartRun startOn(const std::string& platformName) {
+    TempDir dir;
+    const std::string shot = dir.file("start.png");
+    StartRun result;
+    result.run = runProgram(gessoExecutable(),
+                            {"--headless", "--platform", platformName, "--data-dir", dir.file("data"),
+                             "--cache-dir", dir.file("cache"), "--frames", "10", "--screenshot", shot});
+    const std::string bytes = testing_support::readFileBytes(shot);
+    platform::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (auto image = platform::decodePng(view)) result.screenshot = std::move(*image);
+    return result;
+}
+
+struct TileStats {
+    double mean[3] = {0, 0, 0};
+    double lumaSpread = 0;  // standard deviation of the luminance
+};
+
+TileStats tileStats(const platform::Image& image, int x0, int y0, int w, int h) {
+    TileStats stats;
+    double sum = 0, sumSq = 0;
+    const double n = static_cast<double>(w) * h;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::uint8_t* p = image.at(x, y);
+            for (int c = 0; c < 3; ++c) stats.mean[c] += p[c] / n;
+            const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            sum += luma;
+            sumSq += luma * luma;
+        }
+    }
+    stats.lumaSpread = std::sqrt(std::max(0.0, sumSq / n - (sum / n) * (sum / n)));
+    return stats;
+}
+
+}  // namespace
+
+TEST(FreshStart, ThePaperFillsTheCanvasAreaLitAndGrained) {
+    StartRun start = startOn("linux");
+    ASSERT_EQ(start.run.exitCode, 0) << start.run.output;
+    const platform::Image& shot = start.screenshot;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 800);
+    // Every tile of the screen is warm, light paper whose grain the light shades; no tile is the
+    // clear colour, and none is flat.
+    constexpr int kTiles = 8;
+    const int tw = shot.width / kTiles, th = shot.height / kTiles;
+    for (int ty = 0; ty < kTiles; ++ty) {
+        for (int tx = 0; tx < kTiles; ++tx) {
+            TileStats s = tileStats(shot, tx * tw, ty * th, tw, th);
+            SCOPED_TRACE("tile " + std::to_string(tx) + "," + std::to_string(ty));
+            EXPECT_GT(s.mean[0], 170.0);
+            EXPECT_LT(s.mean[0], 250.0);
+            EXPECT_GE(s.mean[0] + 1.0, s.mean[1]);
+            EXPECT_GT(s.mean[1], s.mean[2]);  // warm, not grey or blue
+            EXPECT_GT(s.lumaSpread, 3.0);     // the grain's relief is shaded
+            EXPECT_LT(s.lumaSpread, 40.0);
+        }
+    }
+}
+
+TEST(FreshStart, EveryBundlePlatformOpensItsBundleAndLooksLikeLinux) {
+    StartRun linux = startOn("linux");
+    ASSERT_EQ(linux.run.exitCode, 0) << linux.run.output;
+    EXPECT_NE(linux.run.output.find("Not running on Android: Linux"), std::string::npos);
+    EXPECT_EQ(linux.run.output.find("shader bundle:"), std::string::npos) << "Linux uses the scene's own materials";
+    ASSERT_FALSE(linux.screenshot.empty());
+
+    for (const char* name : {"android", "windows", "ios", "macos"}) {
+        SCOPED_TRACE(name);
+        StartRun other = startOn(name);
+        ASSERT_EQ(other.run.exitCode, 0) << other.run.output;
+        const std::string& log = other.run.output;
+        EXPECT_NE(log.find("shader bundle: 5 materials, colour lookup present, compute program present"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("shader bundle: code 2"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Not running on Android"), std::string::npos);
+        // Settings are read only after the hand-shake: a saved settings file shows start-up ran on.
+        EXPECT_NE(log.find("onButton: saveSystemInfo"), std::string::npos);
+
+        ASSERT_EQ(other.screenshot.width, linux.screenshot.width);
+        ASSERT_EQ(other.screenshot.height, linux.screenshot.height);
+        double totalDiff = 0;
+        int largeDiffs = 0;
+        for (std::size_t i = 0; i < linux.screenshot.pixels.size(); ++i) {
+            const int d = std::abs(int(other.screenshot.pixels[i]) - int(linux.screenshot.pixels[i]));
+            totalDiff += d;
+            if (d > 24) ++largeDiffs;
+        }
+        EXPECT_LT(totalDiff / linux.screenshot.pixels.size(), 1.5);
+        EXPECT_LT(largeDiffs, static_cast<int>(linux.screenshot.pixels.size() / 1000));
+    }
+}
