@@ -54,9 +54,8 @@ void bufferTemp::updateScreenRect() {
 void bufferTemp::layoutFixedPanels() {}
 void bufferTemp::layoutColourSwatch() {}
 
-// Later parts of the painting: the complete redraw, clearing the sheet, the main layout and the
-// brush preview replay.
-void bufferTemp::reDraw(int) {}
+// Later parts of the painting: the paper material choice, the main layout and the brush preview
+// replay.
 void bufferTemp::onPaperMat_f(int) {}
 void bufferTemp::relist_ui() {}
 platform::Task bufferTemp::drawImage(int) { co_return; }

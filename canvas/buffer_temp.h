@@ -10,6 +10,12 @@
 //   paints.cpp        paint presets (add_paint) and the brush record side of onLoadDraw
 //   commands.cpp      onButton
 //   settings.cpp      the settings record at start-up and "saveSystemInfo"
+//   input.cpp         the per-frame step: pointer input, the stroke queue, picks, the light
+//   fixed_step.cpp    the fixed-rate step (drying, screen change, sampling) and the overlay pass
+//   stroke.cpp        camMove, the stroke engine, and its geometry functions
+//   dab_render.cpp    the GPU side of painting: brush textures, stroke start, segments, merge
+//   gpu_steps.cpp     fills and the resting values of the layer material, shared by the above
+//   layers.cpp        the layer stack, the undo history, the full recomposite, reDraw, clear
 
 #include <deque>
 #include <functional>
@@ -158,6 +164,54 @@ public:
 
     // --- Commands -------------------------------------------------------------------------------------
     void onButton(const std::string& command);
+
+    // --- Pointer input and the stroke queue (input.cpp) --------------------------------------------------
+    // Appends the message about the point and starts the stroke task when it is idle.
+    void postMessage(const std::shared_ptr<DrawPoint>& point, int code);
+
+    // --- Stroke engine (stroke.cpp) ------------------------------------------------------------------------
+    platform::Task camMove(int type);
+    static float getLineLen(float x1, float y1, float x2, float y2);
+    static float getRotate(float x1, float y1, float x2, float y2);
+    static float lerp_angle(float a1, float a2, float rate);
+    static std::shared_ptr<DrawPoint> getLinePosFloat(float r, float len);
+
+    // --- Shared GPU steps (gpu_steps.cpp) -------------------------------------------------------------------
+    // A fill: "_Color" then a blit of mat_a through the fill material in mode 0.
+    void fillTarget(platform::RenderTarget* target, platform::Color color);
+    // The layer material's "uv" and "uv_rect" back to (1, 1, 0, 0) and (0, 0, 1, 1).
+    void resetLayerUv();
+    // The current layer, or nullptr when layer_id is not an index of the stack.
+    DrawLayer* currentLayer();
+    static constexpr platform::Color kBlankColour{1, 1, 1, 0};
+    static constexpr platform::Color kBlankHeight{0, 0, 0, 0};
+    static constexpr platform::Color kBlankInfo{1, 1, 0, 1};
+
+    // --- Layers and the undo history (layers.cpp) -----------------------------------------------------------
+    // "layer:" + N, "clear_layer", "drop_layer", "humidity_left" / "humidity_right", "back", "next",
+    // "updateLayer".
+    void selectLayer(const std::string& command);
+    void clearLayer();
+    void dropLayer();
+    void humidity(float amount);
+    void undo();
+    void redo();
+    void updateLayer();
+    // A history record of the layer (a snapshot of its three targets and the stack order).
+    void saveLayer(const DrawLayer& source);
+    std::shared_ptr<DrawLayer> copyLayer(const DrawLayer& source);
+    // The redo tail and the size limit, before the undo step of a stroke end.
+    void trimHistory();
+    // Records the history may hold for a canvas: 16 000 000 pixels over its area, within 2 to 10.
+    static int historyLimit(int width, int height);
+    // The full recomposite: texture filled with the paper colour, then every layer from the bottom.
+    void fullRecomposite();
+    // The per-layer loop of the full recomposite alone.
+    void recompositeLayers();
+    // The frame task that waits two frames and refreshes the backdrop.
+    platform::Task clear();
+    // layer and m_paperInfo_bak from the current layer's colour, tempBufferHeight from its height.
+    void refreshMirrors();
 
     // --- Layers, sheet, layout and replay ---------------------------------------------------------------
     void reDraw(int type);
@@ -326,6 +380,7 @@ public:
 
     // Aims the scene's light from its base angles, the gyroscope offsets and the settings.
     void aimLight();
+    // "add_layer": a blank layer on top, made current, with its history record.
     void addLayer();
 
 private:

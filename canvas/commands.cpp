@@ -29,6 +29,22 @@ void bufferTemp::onButton(const std::string& command) {
         saveSystemInfo();
     } else if (command == "add_layer") {
         addLayer();
+    } else if (command.starts_with("layer:")) {
+        selectLayer(command);
+    } else if (command.starts_with("clear_layer")) {
+        clearLayer();
+    } else if (command.starts_with("drop_layer")) {
+        dropLayer();
+    } else if (command == "humidity_left") {
+        humidity(-0.07f);
+    } else if (command == "humidity_right") {
+        humidity(0.07f);
+    } else if (command == "back") {
+        undo();
+    } else if (command == "next") {
+        redo();
+    } else if (command == "updateLayer") {
+        updateLayer();
     } else {
         platform::logDebug("onButton: no command ", command);
     }
@@ -70,7 +86,5 @@ void bufferTemp::aimLight() {
     if (auto* l = _light->getComponent<platform::Light>()) l->intensity = 1.0f;
 }
 
-// The layer stack comes with the painting.
-void bufferTemp::addLayer() {}
 
 }  // namespace gesso
