@@ -5,7 +5,9 @@
 
 #include "app/painting_scene.h"
 #include "platform/core/log.h"
+#include "canvas/buffer_temp.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/scene.h"
 #include "platform/files/app_folders.h"
 #include "platform/input/input_script.h"
 #include "platform/system/runtime_platform.h"
@@ -57,6 +59,14 @@ int runApplication(const CommandLine& options) {
             languageName(systemLanguage()));
 
     buildPaintingScene(e.scene());
+    // A scripted command reaches the canvas as a tap on a control would: past the cool-down.
+    e.commandHandler = [&e](const std::string& command) {
+        if (SceneObject* buffer = e.scene().find("buffer"))
+            if (auto* canvas = buffer->getComponent<bufferTemp>()) {
+                canvas->m_button_t = 0;
+                canvas->onButton(command);
+            }
+    };
 
     long long frames = options.frames;
     if (script) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/engine/screen.h"
 #include "platform/scene/scene.h"
 
@@ -18,10 +19,6 @@ void bufferTemp::start() {
     m_startTask = startTask(Start1());
 }
 
-// The per-frame step, the fixed-rate step and the overlay pass come with the painting.
-void bufferTemp::frameStep() {}
-void bufferTemp::fixedStep() {}
-void bufferTemp::overlayPass() {}
 
 float bufferTemp::drawSizeFor(int width, int height) {
     float L = static_cast<float>(width + height) * 0.5f * 0.5f;
@@ -55,8 +52,22 @@ void bufferTemp::layoutFixedPanels() {}
 void bufferTemp::layoutColourSwatch() {}
 
 // Later parts of the painting: the paper material choice, the main layout and the brush preview
-// replay.
+// replay; the view gestures; the panels (layer menu, colour plane and swatch, note toast) and the
+// autosave. Until they exist the steps that call them go on as when their objects are absent.
 void bufferTemp::onPaperMat_f(int) {}
+void bufferTemp::rightDragContinue() {}
+void bufferTemp::rightDragStartStop() {}
+bool bufferTemp::keyHeldViewDrags() { return false; }
+bool bufferTemp::twoFingerGesture() { return false; }
+void bufferTemp::wheelZoom() {}
+void bufferTemp::updateLayerThumbnails() {}
+void bufferTemp::showBrushColour() {}
+void bufferTemp::hideColourPlane() {}
+void bufferTemp::startAutosave() {}
+void bufferTemp::showText(const std::string& text) {
+    str = text;
+    platform::logInfo(text);
+}
 void bufferTemp::relist_ui() {}
 platform::Task bufferTemp::drawImage(int) { co_return; }
 

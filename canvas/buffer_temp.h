@@ -73,6 +73,22 @@ struct DrawLayer {
 
 class bufferTemp;
 
+// A dialog or panel of the interface that takes the pointer while it is dragged on it: a list
+// dialog, the colour plane or hue strip, a slider. The per-frame step hands it the press (type
+// 1), the drags (6) and the release (5) in screen pixels.
+class PointerReceiver : public platform::Component {
+public:
+    virtual void onMouse(float x, float y, int type, int tools) = 0;
+    // A panel keeps the pointer as a touched panel; a list dialog as the dialog.
+    virtual bool isPanel() const { return false; }
+    virtual bool isSlider() const { return false; }
+    virtual float value() const { return 0; }
+    // A dialog that closes when the background behind it is tapped.
+    virtual bool closesOnBackground() const { return false; }
+    virtual void onClose(const std::string& /*unused*/) {}
+    int mouse_t = 0;
+};
+
 // The platform's patch set, written into the deciphered shader bundle in stages, one a frame.
 // Each stage decodes a Base64 text, copies its first 20 bytes to an offset and then overwrites
 // that byte and some that follow with fixed values.
@@ -164,17 +180,126 @@ public:
 
     // --- Commands -------------------------------------------------------------------------------------
     void onButton(const std::string& command);
+    // "paintButton": the next paint preset.
+    void nextPaint();
 
     // --- Pointer input and the stroke queue (input.cpp) --------------------------------------------------
     // Appends the message about the point and starts the stroke task when it is idle.
     void postMessage(const std::shared_ptr<DrawPoint>& point, int code);
+    // A new point appended to the point list (emptied first for a stroke start) and posted.
+    void postPoint(float x, float y, float p, int code);
+    enum class PointerUse { Press, StrokeStart, Move, Release };
+    platform::Vec2 pointerPosition(PointerUse use) const;
+    static PointerReceiver* receiverOf(platform::SceneObject* object);
+    void stylusScan();
+    // Keys of the per-frame step; true when one of them ends the step.
+    bool keyboardShortcuts();
+    // Press handling and the stroke start; true when the step ends.
+    bool pressAndStrokeStart();
+    bool handlePress();
+    struct PressHits {
+        platform::SceneObject* collider = nullptr;
+        bool overlay = false;
+    };
+    PressHits hitTest(platform::Vec2 screenPoint);
+    // The release, the stroke end and the two-finger gesture; true when the step ends.
+    bool releaseAndGesture();
+    // One stroke sample at the pointer, or the drag of a dialog or panel.
+    void moveSampling(bool withStatus);
+    void applySliderEffects(platform::SceneObject& slider);
+    void showSliderStatus(platform::SceneObject& slider);
+    void colourPick(platform::Vec2 screenPoint);
+    void imagePick(platform::Vec2 screenPoint);
+    void gyroscopeLight();
+    // The colour swatch shows the brush colour (or the picked image) and the colour plane takes it.
+    void showBrushColour();
+    // A status text in the note toast.
+    void showText(const std::string& text);
+    // The layer menu's thumbnails.
+    void updateLayerThumbnails();
+    // View gestures and held-key drags.
+    void rightDragContinue();
+    void rightDragStartStop();
+    bool keyHeldViewDrags();
+    bool twoFingerGesture();
+    void wheelZoom();
+    // The fixed-rate step's drying pass of a dynamic paint.
+    void dryingPass();
 
     // --- Stroke engine (stroke.cpp) ------------------------------------------------------------------------
     platform::Task camMove(int type);
+    // The tip extent T, the step length S and the margin M of the brush at the smoothed pressure.
+    struct StrokeSteps {
+        int T = 0;
+        float S = 1;
+        int M = 50;
+    };
+    StrokeSteps strokeSteps() const;
+    float widthFactor() const;
+    // The number a float's integer part has here: truncated toward zero; infinities and values
+    // beyond int give -2147483648.
+    static int integerPart(float v);
+    void strokeStart(const DrawPoint& point, float& xbak, float& ybak);
+    void strokeSegment(const DrawPoint& target, float& xbak, float& ybak);
+    void strokeEnd();
+    // The paint amount of the next dab: the pressure, or the taper of the first 30 points.
+    float dabAmount() const;
+    // A stroke start takes the colour plane off the canvas when it is showing.
+    void hideColourPlane();
+    // The autosave of every 32nd stroke end.
+    void startAutosave();
     static float getLineLen(float x1, float y1, float x2, float y2);
     static float getRotate(float x1, float y1, float x2, float y2);
     static float lerp_angle(float a1, float a2, float rate);
     static std::shared_ptr<DrawPoint> getLinePosFloat(float r, float len);
+
+    // --- GPU side of painting (dab_render.cpp) ---------------------------------------------------------------
+    // The part of the canvas a segment works in, canvas pixels.
+    struct WorkRegion {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // What one dab needs: its square in region uv (_X, _Y, _XT, _YT), the m_addr block, m_a and
+    // m_heightMapRate.
+    struct DabValues {
+        float rect[4] = {0, 0, 0, 0};
+        float addr[20] = {};
+        float a = 0;
+        float h = 0;
+    };
+    static constexpr int kDabBatch = 32;
+    void strokeStartGpu(float x, float y);
+    void prepareSegment(const WorkRegion& region, float a, int M);
+    // Dabs of a segment are gathered and laid in passes of up to kDabBatch.
+    void queueDab(const DabValues& dab);
+    void flushDabs();
+    void finishSegment(const WorkRegion& region, float xbak, float ybak, float tx, float ty);
+    void brushPickUp(int size, float tx, float ty);
+    void computeSegmentStart();
+    struct ComputeDab {
+        int x = 0, y = 0, box = 32;
+        float addr[20] = {};
+        float h = 0;
+    };
+    void computeDab(const ComputeDab& dab);
+    void computeSegmentFinish(int groups, int pickUpSize, float tx, float ty);
+    // Stroke end: the stroke merged into the current layer and the whole canvas recomposited.
+    void strokeEndMerge();
+    // After the undo step: the working copies reloaded from the current layer.
+    void reloadWorkingCopies();
+    // The values of the brush and the paint preset for the dab material, and for the kernels.
+    void pushKernelBrushValues();
+    const PaintInfo* selectedPaint() const;
+    // The paper, shape or grain textures' names and sizes reach the kernels.
+    void pushKernelTextures();
+    // A brush with a dynamic tip on a canvas model above 0 takes its shape from the pen model's camera.
+    void useDynamicTip();
+    // The dab pass that runs when a segment's square count is known (tests read it).
+    int m_dabPasses = 0;
+    // When set, the centre (canvas pixels) and the amount of every dab placed are kept here.
+    bool m_recordDabs = false;
+    std::vector<DrawPoint> m_dabLog;
+    std::vector<DabValues> m_pendingDabs;
+    int m_segmentDabs = 0;
 
     // --- Shared GPU steps (gpu_steps.cpp) -------------------------------------------------------------------
     // A fill: "_Color" then a blit of mat_a through the fill material in mode 0.

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
+#include "ui/strings.h"
 
 namespace gesso {
 
@@ -45,9 +46,31 @@ void bufferTemp::onButton(const std::string& command) {
         redo();
     } else if (command == "updateLayer") {
         updateLayer();
+    } else if (command == "paintButton") {
+        nextPaint();
+    } else if (command == "drawType") {
+        pressure_type = pressure_type == 0 ? 1 : 0;
+        platform::logDebug("pressure_type ", pressure_type);
+        relist_ui();
+    } else if (command == "draw_system") {
+        gpu_draw = gpu_draw == 0 ? 1 : 0;
+        relist_ui();
+    } else if (command == "draw_temp") {
+        relist_ui();
     } else {
         platform::logDebug("onButton: no command ", command);
     }
+}
+
+void bufferTemp::nextPaint() {
+    if (m_paintList.empty()) return;
+    paint_id = paint_id + 1 >= static_cast<int>(m_paintList.size()) ? 0 : paint_id + 1;
+    const PaintInfo& paint = m_paintList[static_cast<std::size_t>(paint_id)];
+    showText(getString("Paint") + ": " + getString(paint.id));
+    m_info.diluteRate = paint.diluteRate;
+    m_info.sideRate = 0.7f;
+    pushKernelBrushValues();
+    m_button_t = 10;
 }
 
 void bufferTemp::runResetCommand() {

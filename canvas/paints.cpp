@@ -24,10 +24,11 @@ void bufferTemp::onLoadDraw(const std::string& path) {
     }
     loadBrushTextures();
     onButton("saveSystemInfo");
+    useDynamicTip();
     takeDiluteRateFromPaint(m_info, m_paintList, paint_id);
+    pushKernelTextures();
+    pushKernelBrushValues();
+    m_info.sideRate = 0.7f;
 }
-
-// The brush textures and their GPU preparation come with the painting.
-void bufferTemp::loadBrushTextures() {}
 
 }  // namespace gesso

@@ -1,0 +1,406 @@
+// camMove, the stroke engine: the stroke queue becomes dabs. It maps each point to canvas
+// pixels, invents a pressure when the device gives none, smooths direction and pressure, and
+// places dabs along the path at a fixed step, handing each one's numbers to the GPU side.
+//
+// Index of this file:
+//   [SECTION] Geometry
+//   [SECTION] Brush quantities
+//   [SECTION] The task
+//   [SECTION] Stroke start
+//   [SECTION] Segment
+//   [SECTION] Stroke end
+
+#include "canvas/buffer_temp.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/engine/screen.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene.h"
+#include "platform/system/runtime_platform.h"
+
+namespace gesso {
+
+namespace {
+
+constexpr float kPi = 3.1415925f;
+
+// The floating remainder with the sign of the dividend.
+float fmodSigned(float a, float b) { return std::fmod(a, b); }
+
+}  // namespace
+
+// [SECTION] Geometry -------------------------------------------------------------------------
+
+float bufferTemp::getLineLen(float x1, float y1, float x2, float y2) {
+    const float dx = std::fabs(x2 - x1);
+    const float dy = std::fabs(y2 - y1);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float bufferTemp::getRotate(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    if (dx == 0) {
+        if (dy == 0) return 0;
+        return dy > 0 ? 90.0f : 270.0f;
+    }
+    if (dy == 0) return dx > 0 ? 0.0f : 180.0f;
+    const float c = std::asin(dy / std::sqrt(dx * dx + dy * dy)) / kPi * 180.0f;
+    float r = (dy > 0 && dx < 0) ? 180.0f - c : c;
+    if (dy < 0 && dx < 0) r = 180.0f - r;
+    if (dy < 0 && dx > 0) r = r + 360.0f;
+    return r;
+}
+
+float bufferTemp::lerp_angle(float a1, float a2, float rate) {
+    const float a = fmodSigned(a1 < 0 ? a1 + 360.0f : a1, 360.0f);
+    const float d = fmodSigned(a2 + 360.0f, 360.0f) - a;
+    float v;
+    if (d > 180.0f)
+        v = a - (360.0f - d) * rate;
+    else if (d < -180.0f)
+        v = a + (d + 360.0f) * rate;
+    else
+        v = a + d * rate;
+    return fmodSigned(v + 360.0f, 360.0f);
+}
+
+std::shared_ptr<DrawPoint> bufferTemp::getLinePosFloat(float r, float len) {
+    auto point = std::make_shared<DrawPoint>();
+    if (r == 0) {
+        point->x = len;
+    } else if (r == 90) {
+        point->y = len;
+    } else if (r == 270) {
+        point->y = -len;
+    } else if (r == 180) {
+        point->x = -len;
+    } else {
+        const float phi = r / 180.0f * kPi;
+        point->x = std::cos(phi) * len;
+        point->y = std::sin(phi) * len;
+    }
+    return point;
+}
+
+// [SECTION] Brush quantities -----------------------------------------------------------------
+
+int bufferTemp::integerPart(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+float bufferTemp::widthFactor() const {
+    return m_info.m_drawWidthStart + pressure * (m_info.m_drawWidth - m_info.m_drawWidthStart);
+}
+
+bufferTemp::StrokeSteps bufferTemp::strokeSteps() const {
+    StrokeSteps steps;
+    steps.T = m_info.m_shapeType < 1 ? integerPart(widthFactor() * m_info.size * 1.2f) : 200;
+    steps.S = steps.T < 201 ? 1.0f : (steps.T < 401 ? 2.0f : 4.0f);
+    steps.M = std::max(steps.T, 50);
+    return steps;
+}
+
+// [SECTION] The task -------------------------------------------------------------------------
+
+platform::Task bufferTemp::camMove(int /*type*/) {
+    draw_t = 1;
+    float xbak = m_xBakDraw;
+    float ybak = m_yBakDraw;
+    const platform::ScreenInfo& screen = platform::screen();
+    // A screen that reports no density is taken as an ordinary desktop one.
+    const float k = (screen.dpi > 0 ? screen.dpi : 96.0f) / 221.0f;
+
+    for (;;) {
+        if (m_msgList.empty()) {
+            draw_t = 0;
+            co_await platform::nextFrame();
+            co_return;
+        }
+        const MsgClass message = m_msgList.front();
+        DrawPoint& point = *message.obj;
+
+        // Mapping: screen pixels to canvas pixels, each time a message refers to the point.
+        if (draw_image == 0) {
+            const platform::Vec2 c = screenToCanvas(point.x, point.y);
+            point.x = c.x;
+            point.y = c.y;
+        }
+
+        // Drop rule.
+        float d = 10.5f;
+        const std::size_t n = m_pointList.size();
+        if (n >= 2) {
+            const DrawPoint& p1 = *m_pointList[n - 2];
+            const DrawPoint& p2 = *m_pointList[n - 1];
+            d = getLineLen(p1.x, p1.y, p2.x, p2.y);
+        }
+        if (d < 1 && message.what == 1) {
+            m_msgList.pop_front();
+            continue;
+        }
+
+        // Pressure: invented from the speed when the device gives none, then the settings.
+        if (30.0f * k > static_cast<float>(n)) {
+            m_drawSpeed = d / (16.0f * k);
+            if (m_drawSpeed > 1) m_drawSpeed = 1;
+        }
+        const float v = m_drawSpeed;
+        float p = point.p;
+        if (p < 0 && message.what != 10) {
+            const float g = std::min(std::max(d, 20.0f * k), 36.0f * k);
+            p = std::min(2.0f * ((g / (36.0f * k)) * (0.8f + 0.2f * (1.0f - v)) - 0.25f), 1.0f);
+        }
+        p = p * m_sysInfo.pressure_scale + m_sysInfo.pressure_start;
+        p = std::isnan(p) ? 1.0f : std::clamp(p, 0.0f, 1.0f);
+        point.p = p;
+
+        switch (message.what) {
+        case 1:
+            strokeStart(point, xbak, ybak);
+            co_await platform::nextFrame();
+            break;
+        case 6:
+        case 15:
+            strokeSegment(point, xbak, ybak);
+            break;
+        case 5:
+            strokeEnd();
+            break;
+        default:
+            break;
+        }
+        m_msgList.pop_front();
+    }
+}
+
+// [SECTION] Stroke start ---------------------------------------------------------------------
+
+void bufferTemp::strokeStart(const DrawPoint& point, float& xbak, float& ybak) {
+    m_xBakDraw = xbak = point.x;
+    m_yBakDraw = ybak = point.y;
+    m_show_range = m_show_range < 2 ? 50 : 0;
+
+    const platform::Input& input = platform::input();
+    if (input.keyHeld(platform::Key::LeftCtrl) || input.keyHeld(platform::Key::LeftShift)) toolsType = 3;
+    if (input.keyHeld(platform::Key::Space)) toolsType = 5;
+
+    strokeStartGpu(point.x, point.y);
+
+    hideColourPlane();
+
+    draw_r = 0;
+    m_shape_r = 0;
+    m_grain_r = 0;
+    m_paint_r = 0;
+    draw_len = 0;
+    r_old = 1;
+    pressure = point.p;
+}
+
+// [SECTION] Segment --------------------------------------------------------------------------
+
+namespace {
+
+int smallestPowerOfTwoAbove(int j) {
+    int w = 2;
+    while (w <= j && w < 1024) w *= 2;
+    return w;
+}
+
+}  // namespace
+
+void bufferTemp::strokeSegment(const DrawPoint& target, float& xbak, float& ybak) {
+    const float tx = target.x;
+    const float ty = target.y;
+    if (m_xBakDraw <= 0 && m_yBakDraw <= 0) return;
+    const float seg = getLineLen(xbak, ybak, tx, ty);
+    if (seg < 1 || platform::input().touchCount() >= 2) return;
+
+    const bool compute = gpu_draw == 1 && draw_image == 0;
+
+    // Direction.
+    if (compute || r_old == 1) {
+        draw_r = getRotate(xbak, ybak, tx, ty);
+    } else {
+        if (draw_r < 0) draw_r += 360;
+        draw_r = std::fmod(draw_r, 360.0f);
+        float a = getRotate(xbak, ybak, tx, ty);
+        if (a < 0) a += 360;
+        a = std::fmod(a, 360.0f);
+        const float delta = std::fabs(a - draw_r);
+        draw_r = (delta < 50 || 360 - delta < 50) ? lerp_angle(draw_r, a, 0.1f) : a;
+    }
+    r_old = 6;
+
+    const StrokeSteps steps = strokeSteps();
+    const float S = steps.S;
+    const int M = steps.M;
+
+    // Work region (dab-material mode).
+    WorkRegion region;
+    if (!compute) {
+        const int ux = integerPart(tx), uy = integerPart(ty);
+        const int vx = integerPart(m_xBakDraw), vy = integerPart(m_yBakDraw);
+        const int J = std::min(std::max(std::abs(ux - vx) + M, 1), 1000);
+        const int W0 = smallestPowerOfTwoAbove(J);
+        const int H0 = std::min(std::max(std::abs(uy - vy) + M, 1), 1000);
+        const int X0p = std::min(ux, vx) - M / 2;
+        region.x = std::max(X0p, 0);
+        region.w = W0 + std::min(X0p, 0);
+        if (region.x + region.w >= m_width) region.w = m_width - region.x - 1;
+        const int Y0p = std::min(uy, vy) - M / 2;
+        region.y = std::max(Y0p, 0);
+        region.h = H0 + std::min(Y0p, 0);
+        if (region.y + region.h >= m_height) region.h = m_height - region.y - 1;
+        if (region.w < 1 || region.h < 1) return;
+        prepareSegment(region, dabAmount(), M);
+    } else {
+        computeSegmentStart();
+    }
+
+    // Dabs.
+    const float width = static_cast<float>(m_width);
+    const float height = static_cast<float>(m_height);
+    int lastBox = -1;
+    ComputeDab lastComputeDab;
+    const float steps0 = seg / S;
+    if (!std::isinf(steps0) && static_cast<long long>(integerPart(steps0)) + 1 >= 0) {
+        int i = 0;
+        while (m_xBakDraw >= 0 && m_yBakDraw >= 0) {
+            const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
+            const float px = xbak + step->x;
+            const float py = ybak + step->y;
+            const int D = integerPart(widthFactor() * m_info.size * 1.5f);
+            const float Df = static_cast<float>(D);
+
+            float addr[20] = {};
+            auto placement = [&](float size) {
+                const float sx = (px / width) / (size / width);
+                const float sy = (py / height) / (size / height);
+                addr[0] = m_info.m_grainType != 0 ? 0.0f : m_grain_r - draw_r;
+                addr[1] = m_info.m_grainScale;
+                addr[4] = m_shape_r - draw_r;
+                addr[5] = m_info.m_shapeScale * 1.5f;
+                addr[8] = m_paint_r - draw_r;
+                addr[9] = m_info.m_paintScale;
+                addr[13] = size / 1000.0f * m_paper_scale;
+                addr[14] = addr[13] * sx;
+                addr[15] = addr[13] * sy;
+                return std::pair{sx, sy};
+            };
+
+            if (!compute) {
+                const float fx = static_cast<float>(integerPart(px));
+                const float fy = static_cast<float>(integerPart(py));
+                const int hD = D / 2;
+                const float qx = fx - static_cast<float>(region.x + hD);
+                const float qy = fy - static_cast<float>(region.y + hD);
+                DabValues dab;
+                const float W = static_cast<float>(region.w), H = static_cast<float>(region.h);
+                dab.rect[0] = qx / W;
+                dab.rect[1] = qy / H;
+                dab.rect[2] = (qx + Df) / W;
+                dab.rect[3] = (qy + Df) / H;
+                auto [sx, sy] = placement(Df);
+                for (int j = 0; j < 20; ++j) dab.addr[j] = addr[j];
+                if (m_info.m_grainType != 0) {
+                    dab.addr[2] = dab.rect[0] + m_info.m_grainScale * sx;
+                    dab.addr[3] = dab.rect[1] + m_info.m_grainScale * sy;
+                } else {
+                    dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
+                    dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
+                }
+                m_shape_r += m_info.m_shapeRotate;
+                m_grain_r += m_info.m_grainRotate;
+                m_paint_r += m_info.m_paintRotate;
+                pressure = pressure + (target.p - pressure) * 0.01f;
+                dab.a = dabAmount();
+                dab.h = dab.a * m_heightMapRate * m_info.p;
+                queueDab(dab);
+            } else {
+                const int B = (D / 32) * 32 + 32;
+                const float Bf = static_cast<float>(B);
+                ComputeDab dab;
+                dab.box = B;
+                auto [sx, sy] = placement(Bf);
+                for (int j = 0; j < 20; ++j) dab.addr[j] = addr[j];
+                const int ix = integerPart(px), iy = integerPart(py);
+                if (m_info.m_grainType != 0) {
+                    dab.addr[2] = static_cast<float>(ix);
+                    dab.addr[3] = static_cast<float>(iy);
+                } else {
+                    dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
+                    dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
+                }
+                dab.x = ix;
+                dab.y = iy;
+                m_shape_r += m_info.m_shapeRotate;
+                m_grain_r += m_info.m_grainRotate;
+                m_paint_r += m_info.m_paintRotate;
+                pressure = pressure + (target.p - pressure) * 0.01f;
+                dab.h = dabAmount() * m_heightMapRate * m_info.p;
+                computeDab(dab);
+                lastBox = B;
+                lastComputeDab = dab;
+            }
+
+            if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount()});
+            const float turn = getRotate(xbak, ybak, tx, ty);
+            draw_r = lerp_angle(draw_r, turn, 0.1f);
+            const float rem = getLineLen(xbak, ybak, tx, ty);
+            draw_len = static_cast<float>(m_pointList.size());
+            xbak = px;
+            ybak = py;
+            ++i;
+            const float remSteps = rem / S;
+            const long long bound = std::isinf(remSteps) ? -2147483647LL : static_cast<long long>(integerPart(remSteps)) + 1;
+            if (i > bound) break;
+        }
+    }
+
+    // Finish.
+    const bool refreshBackdrop = m_sysInfo.m_mapLevel > 0 || platform::runtimePlatform() == platform::RuntimePlatform::WindowsPlayer;
+    if (!compute) {
+        flushDabs();
+        finishSegment(region, xbak, ybak, tx, ty);
+    } else {
+        m_xBakDraw = xbak;
+        m_yBakDraw = ybak;
+        const int groups = lastBox > 0 ? lastBox / 32 : M / 32;
+        computeSegmentFinish(groups, lastBox > 0 ? lastBox : M, tx, ty);
+    }
+    if (refreshBackdrop) backdropRefresh();
+}
+
+float bufferTemp::dabAmount() const {
+    if (pressure_type == 1) return draw_len >= 30 ? 0.0f : std::sqrt((30.0f - draw_len) / 30.0f);
+    return pressure;
+}
+
+// [SECTION] Stroke end -----------------------------------------------------------------------
+
+void bufferTemp::strokeEnd() {
+    strokeEndMerge();
+    toolsType = m_info.m_toolsType;
+    if (const PaintInfo* paint = selectedPaint(); paint && paint->dynamic == 1) draw_update = 70;
+    m_drawSpeed = 0;
+    m_xBakDraw = 0;
+    m_yBakDraw = 0;
+    if (m_button_t < 1) {
+        trimHistory();
+        if (DrawLayer* current = currentLayer()) saveLayer(*current);
+    }
+    backdropRefresh();
+    reloadWorkingCopies();
+    const int before = draw_count++;
+    if (before >= 31 && draw_image == 0) {
+        draw_count = 0;
+        startAutosave();
+    }
+}
+
+}  // namespace gesso
