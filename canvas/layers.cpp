@@ -125,10 +125,12 @@ void bufferTemp::addLayer() {
 }
 
 void bufferTemp::selectLayer(const std::string& command) {
-    const std::optional<int> number = parseLayerNumber(std::string_view(command).substr(std::string_view("layer:").size()));
+    constexpr std::string_view kPrefix = "layer:";
+    const std::string_view text = std::string_view(command).substr(std::min(kPrefix.size(), command.size()));
+    const std::optional<int> number = parseLayerNumber(text);
     // The layer menu only offers layers of the stack; any other number selects nothing.
     if (!number || *number < 0 || *number >= static_cast<int>(m_layerList.size())) {
-        platform::logDebug("layer: no layer ", command.substr(6));
+        platform::logDebug("layer: no layer ", text);
         return;
     }
     layer_id = *number;
