@@ -36,6 +36,17 @@ namespace {
 
 enum class Access { Plain, RandomWrite };
 
+struct CanvasSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Layers have the size of the canvas image, which is m_width x m_height once it exists.
+CanvasSize canvasSize(const bufferTemp& engine) {
+    if (engine.mat_e) return {engine.mat_e->width(), engine.mat_e->height()};
+    return {engine.m_width, engine.m_height};
+}
+
 std::shared_ptr<RenderTarget> makeCanvasTarget(int width, int height, Access access) {
     RenderTargetOptions options;
     options.randomWrite = access == Access::RandomWrite;
@@ -99,8 +110,7 @@ std::optional<int> parseLayerNumber(std::string_view text) {
 // [SECTION] Stack operations
 
 void bufferTemp::addLayer() {
-    const int w = mat_e ? mat_e->width() : m_width;
-    const int h = mat_e ? mat_e->height() : m_height;
+    const auto [w, h] = canvasSize(*this);
     auto added = std::make_shared<DrawLayer>();
     added->layer = makeCanvasTarget(w, h, Access::RandomWrite);
     added->data = makeCanvasTarget(w, h, Access::RandomWrite);
@@ -198,8 +208,7 @@ void bufferTemp::humidity(float amount) {
 // [SECTION] History
 
 void bufferTemp::saveLayer(const DrawLayer& source) {
-    const int w = mat_e ? mat_e->width() : m_width;
-    const int h = mat_e ? mat_e->height() : m_height;
+    const auto [w, h] = canvasSize(*this);
     auto snapshot = std::make_shared<DrawLayer>();
     snapshot->index = source.index;
     // Both lists grow together or not at all.
@@ -216,8 +225,7 @@ void bufferTemp::saveLayer(const DrawLayer& source) {
 }
 
 std::shared_ptr<DrawLayer> bufferTemp::copyLayer(const DrawLayer& source) {
-    const int w = mat_e ? mat_e->width() : m_width;
-    const int h = mat_e ? mat_e->height() : m_height;
+    const auto [w, h] = canvasSize(*this);
     auto copy = std::make_shared<DrawLayer>();
     copy->index = source.index;
     if (!copyTargets(source, *copy, w, h, Access::RandomWrite)) return nullptr;
