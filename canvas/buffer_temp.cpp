@@ -54,7 +54,6 @@ void bufferTemp::layoutColourSwatch() {}
 // Later parts of the painting: the paper material choice, the main layout and the brush preview
 // replay; the view gestures; the panels (layer menu, colour plane and swatch, note toast) and the
 // autosave. Until they exist the steps that call them go on as when their objects are absent.
-void bufferTemp::onPaperMat_f(int) {}
 void bufferTemp::rightDragContinue() {}
 void bufferTemp::rightDragStartStop() {}
 bool bufferTemp::keyHeldViewDrags() { return false; }

@@ -341,6 +341,10 @@ public:
     // --- Layers, sheet, layout and replay ---------------------------------------------------------------
     void reDraw(int type);
     void onPaperMat_f(int type);
+    // A new sheet of m_width x m_height (sheet.cpp).
+    void onSetPaper(const std::string& unused);
+    // "paper_b", "paper_c", "paper_d": the default brush and a new sheet of a fixed size.
+    void newSheetOfSize(int width, int height);
     void relist_ui();
     platform::Task drawImage(int unused);
 

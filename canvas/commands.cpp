@@ -46,6 +46,12 @@ void bufferTemp::onButton(const std::string& command) {
         redo();
     } else if (command == "updateLayer") {
         updateLayer();
+    } else if (command == "paper_b") {
+        newSheetOfSize(600, 1000);
+    } else if (command == "paper_c") {
+        newSheetOfSize(2000, 1050);
+    } else if (command == "paper_d") {
+        newSheetOfSize(4000, 2500);
     } else if (command == "paintButton") {
         nextPaint();
     } else if (command == "drawType") {

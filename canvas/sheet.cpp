@@ -1,0 +1,174 @@
+// The sheet: a new sheet of the canvas size (onSetPaper), clearing it (onPaperMat_f), and the
+// fixed sheet sizes of the size commands.
+
+#include "canvas/buffer_temp.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/engine/screen.h"
+#include "platform/gpu/gpu.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene.h"
+
+namespace gesso {
+
+using platform::RenderTarget;
+
+namespace {
+
+std::shared_ptr<RenderTarget> sheetTarget(int w, int h, bool randomWrite) {
+    platform::RenderTargetOptions options;
+    options.randomWrite = randomWrite;
+    auto target = RenderTarget::create(std::max(w, 1), std::max(h, 1), options);
+    if (!target) {
+        platform::logError("render target ", w, " x ", h, ": ", target.message());
+        return nullptr;
+    }
+    return *target;
+}
+
+}  // namespace
+
+void bufferTemp::onSetPaper(const std::string& /*unused*/) {
+    // 1. 2.
+    m_paper_scale = 1;
+    const int w0 = m_width, h0 = m_height;
+    for (auto* t : {&tempBuffer, &tempBufferHeight, &colorBuffer, &m_colorBuffer, &tex_t, &texture, &texture_t, &layer,
+                    &m_paperInfo, &m_paperInfo_t, &m_paperInfo_bak, &m_paperInfo_copy})
+        t->reset();
+    mat_e.reset();
+    texCopy.reset();
+
+    // 3.
+    if (auto image = platform::CpuImage::create(w0, h0)) mat_e = *image;
+    tempBuffer = sheetTarget(w0, h0, false);
+    tempBufferHeight = sheetTarget(w0, h0, true);
+    _rt.assign(4, nullptr);
+    _mrt.assign(4, nullptr);
+    colorBuffer = sheetTarget(240, 240, true);
+    m_colorBuffer = sheetTarget(240, 240, false);
+    texture = sheetTarget(w0, h0, true);
+    texture_t = sheetTarget(w0, h0, true);
+    layer = sheetTarget(w0, h0, true);
+    if (auto image = platform::CpuImage::create(240, 240)) texCopy = *image;
+    texCopyHeight = sheetTarget(240, 240, false);
+    m_paperInfo = sheetTarget(w0, h0, true);
+    m_paperInfo_t = sheetTarget(w0, h0, true);
+    m_paperInfo_copy = sheetTarget(w0, h0, false);
+    m_paperInfo_bak = sheetTarget(w0, h0, true);
+    buffer_layer = sheetTarget(w0, h0, false);
+
+    // 4. 5. 6.
+    const platform::ScreenInfo& screen = platform::screen();
+    ui_scale = screen.width < screen.height ? static_cast<float>(screen.width) / 700 : static_cast<float>(screen.width) / 1080;
+    tex_t = sheetTarget(w0, h0, false);
+    if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
+    m_info.reset_color = 1;
+    if (m_target)
+        if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
+            r->material()->setTexture("_MainTex", texture);
+
+    // 7. 8. 9.
+    if (m_shader) {
+        m_shader_id = m_shader->findKernel("Draw_");
+        draw_shader = m_shader->findKernel("Draw_a");
+        layer_shader = m_shader->findKernel("draw_layer");
+        put_layer = m_shader->findKernel("put_layer");
+    }
+    for (auto* m : {&m_map_material_a, &m_map_material_b, &m_map_material_c})
+        if (*m) *m = std::make_shared<platform::Material>(**m);
+    m_paper_mat = m_map_material_a;
+    if (mat) {
+        mat->setTexture("_BackTex", texCopy);
+        mat->setTexture("texture_color", colorBuffer);
+        mat->setFloat("_X", 0);
+        mat->setFloat("_Y", 0);
+        mat->setFloat("_XT", 0.5f);
+        mat->setFloat("_YT", 0.5f);
+    }
+
+    // 10. 11. 12.
+    for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()}) fillTarget(t, kBlankColour);
+    m_color = draw_image == 0 ? platform::Color{0.25490198f, 0.4117647f, 0.4f, 1} : platform::Color{0.76f, 0.76f, 0.76f, 1};
+    fillTarget(m_colorBuffer.get(), m_color);
+    if (m_colorBuffer && colorBuffer) platform::copyTexture(*m_colorBuffer, *colorBuffer);
+    fillTarget(colorBuffer.get(), m_color);
+    fillTarget(texture_t.get(), kBlankColour);
+    fillTarget(buffer_layer.get(), kBlankColour);
+    m_posBak.assign(6, 0.0f);
+
+    // 13.
+    if (m_paper_mat) {
+        m_paper_mat->setTexture("_Texture2D", texture);
+        m_paper_mat->setTexture("_paint", m_paperInfo);
+        m_paper_mat->setTexture("_tex", gpu_draw == 1 ? texture_t : tex_t);
+        m_paper_mat->setFloat("_paper_uv_x", static_cast<float>(w0) / 1000);
+        m_paper_mat->setFloat("_paper_uv_y", static_cast<float>(h0) / 1000);
+        m_paper_mat->setFloat("_paper_offset_x", 0);
+        m_paper_mat->setFloat("_paper_offset_y", 0);
+    }
+    draw_r = 0;
+    pressure = 0;
+    if (m_layerMat) {
+        m_layerMat->setFloat("light_x", 30);
+        m_layerMat->setFloat("light_y", 30);
+    }
+
+    // 14. The history and the layers go; the first layer of the new sheet comes.
+    for (const auto& l : m_layerList)
+        if (l->ui) scene().destroy(l->ui);
+    m_layerList.clear();
+    m_layerInfoList.clear();
+    m_layerListItem.clear();
+    m_layerPosList.clear();
+    layer_index = 0;
+    addLayer();
+
+    // 15. 16.
+    m_filePath.clear();
+    m_draw_size = drawSizeFor(w0, h0);
+    sceneType = 1;
+    if (m_layerMat) m_layerMat->setVector("uv", {1, 1, 0, 0});
+    m_sysInfo.m_mapLevel = 0;
+    rebuildSurface();
+
+    // 17.
+    layer_id = 0;
+    onPaperMat_f(0);
+    onLoadDraw(m_drawPath);
+}
+
+void bufferTemp::onPaperMat_f(int /*unused*/) {
+    for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), layer.get(), texture.get(), texture_t.get(), tex_t.get()})
+        fillTarget(t, kBlankColour);
+    if (m_paper_mat) m_paper_mat->setColor("_paper_color", _paper_color);
+    fillTarget(buffer_layer.get(), kBlankColour);
+    fillTarget(texCopyHeight.get(), kBlankColour);
+    if (texCopy && texCopyHeight) platform::copyTexture(*texCopyHeight, *texCopy);
+    if (draw_image != 0) m_color = {0.76f, 0.76f, 0.76f, 1};
+    fillTarget(colorBuffer.get(), m_color);
+    fillTarget(m_colorBuffer.get(), m_color);
+    fillTarget(m_paperInfo_copy.get(), kBlankInfo);
+    fillTarget(m_paperInfo.get(), kBlankInfo);
+    fillTarget(m_paperInfo_bak.get(), kBlankColour);
+    fillTarget(m_paperInfo_t.get(), kBlankHeight);
+    m_filePath.clear();
+    for (const auto& l : m_layerList) {
+        fillTarget(l->layer.get(), kBlankColour);
+        fillTarget(l->data.get(), kBlankHeight);
+        fillTarget(l->info.get(), kBlankInfo);
+    }
+    reDraw(0);
+    if (draw_image == 0) startTask(clear());
+}
+
+void bufferTemp::newSheetOfSize(int width, int height) {
+    onLoadDraw("data:draw0");
+    m_width = width;
+    m_height = height;
+    onSetPaper("");
+    reDraw(0);
+}
+
+}  // namespace gesso
