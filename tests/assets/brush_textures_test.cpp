@@ -27,8 +27,8 @@ using gesso_assets::brushTextures;
 using gesso_assets::kBrushTextureSize;
 
 constexpr int N = kBrushTextureSize;
-// The seed the build generates the resources with (GESSO_BRUSH_TEXTURE_SEED's default).
-constexpr std::uint32_t kBuildSeed = 1;
+// The seed the build generated the resources with.
+constexpr std::uint32_t kBuildSeed = GESSO_BRUSH_TEXTURE_SEED;
 
 std::string builtFile(const BrushTexture& texture) {
     return std::string(GESSO_RESOURCE_DIR) + "/" + brushTextureResource(texture) + ".png";
