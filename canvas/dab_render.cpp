@@ -412,19 +412,23 @@ void bufferTemp::finishSegment(const WorkRegion& r, float xbak, float ybak, floa
     copyRegion(_rt[3].get(), 2, 2, bw, bh, m_paperInfo_t.get(), r.x + 2, r.y + 2);
     copyRegion(texCopyHeight.get(), 2, 2, bw, bh, current->data.get(), r.x + 2, r.y + 2);
 
-    // 2. Height step.
+    // 2. Height step. Outside the work region the two composite heights are equal, so the
+    // pass is limited to the region: a segment costs the same on any canvas size.
+    gpu::setScissor(platform::PixelRect{r.x, r.y, r.w, r.h});
     if (B._paintType == 2) {
         L.setInt("useHeightMap", 53);
         L.setTexture("_MainTexLayer", texture_t);
         L.setTexture("heightMap", layer);
         L.setVector("uv", {1, 1, 0, 0});
         blitThrough(buffer_layer.get(), tex_t.get(), &L);
+        gpu::setScissor(std::nullopt);
         copyRegion(tex_t.get(), r.x, r.y, r.w, r.h, texCopyHeight.get(), 0, 0);
     } else {
         L.setInt("useHeightMap", 50);
         blitThrough(texture_t.get(), tex_t.get(), &L);
         L.setInt("useHeightMap", 0);
     }
+    gpu::setScissor(std::nullopt);
 
     // 3.
     L.setInt("_paintType", 0);
@@ -495,7 +499,7 @@ void bufferTemp::finishSegment(const WorkRegion& r, float xbak, float ybak, floa
 
     // 7.
     resetLayerUv();
-    copyWhole(tex_t.get(), texture_t.get());
+    copyRegion(tex_t.get(), r.x, r.y, r.w, r.h, texture_t.get(), r.x, r.y);
     copyRegion(_rt[0].get(), 0, 0, r.w, r.h, texture.get(), r.x, r.y);
 
     // 8. The pen position of the stroke engine.

@@ -1,0 +1,194 @@
+// The cost of painting: dabs per second by tip size, canvas size and rendering mode; the cost of
+// one stroke segment by its number of dabs; the full recomposite by the number of layers, next
+// to the cost of one full-canvas copy.
+//
+//   build/bench/paint_bench --benchmark_counters_tabular=true
+//
+// Runs headless on whatever OpenGL 4.5 the machine has (Mesa's llvmpipe on a machine without a
+// GPU). Each case paints on a fresh sheet of its size in a data folder of its own.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/painting_scene.h"
+#include "canvas/buffer_temp.h"
+#include "platform/engine/engine.h"
+#include "platform/files/app_folders.h"
+#include "platform/gpu/gpu.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+using gesso::bufferTemp;
+
+// A started painting on a sheet of the given size.
+class Painting {
+public:
+    Painting(int width, int height) {
+        m_folder = std::filesystem::temp_directory_path() / ("gesso_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        platform::setPersistentDataPath((m_folder / "data").string());
+        platform::setTemporaryCachePath((m_folder / "cache").string());
+        platform::EngineConfig config;
+        config.headless = true;
+        auto engine = platform::Engine::create(config);
+        if (!engine) {
+            m_error = engine.message();
+            return;
+        }
+        m_engine = std::move(*engine);
+        bufferTemp::setCoordinateScene(&m_engine->scene());
+        gesso::buildPaintingScene(m_engine->scene());
+        platform::SceneObject* buffer = m_engine->scene().find("buffer");
+        m_canvas = buffer ? buffer->getComponent<bufferTemp>() : nullptr;
+        for (int i = 0; i < 30 && m_canvas && !m_canvas->startupFinished(); ++i) m_engine->runFrame();
+        if (!m_canvas || !m_canvas->startupFinished()) {
+            m_error = "the painting did not start";
+            return;
+        }
+        m_canvas->m_width = width;
+        m_canvas->m_height = height;
+        m_canvas->onSetPaper("");
+        m_canvas->reDraw(0);
+        m_canvas->m_recordDabs = true;
+        platform::gpu::finish();
+    }
+    ~Painting() {
+        bufferTemp::setCoordinateScene(nullptr);
+        m_engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    const std::string& error() const { return m_error; }
+    bufferTemp& canvas() { return *m_canvas; }
+
+    // A stroke in progress at (x, y) with the brush at full pressure.
+    void startStroke(float x, float y, int tipSize) {
+        bufferTemp& c = *m_canvas;
+        c.m_info.size = tipSize;
+        c.m_info.m_drawWidthStart = 1;
+        c.m_info.m_drawWidth = 1;
+        c.m_button_t = 0;
+        gesso::DrawPoint start{1, x, y, 1};
+        m_xbak = x;
+        m_ybak = y;
+        c.strokeStart(start, m_xbak, m_ybak);
+    }
+    // One segment towards a target dx ahead of the pen; returns the dabs it placed.
+    int segment(float dx) {
+        bufferTemp& c = *m_canvas;
+        const std::size_t before = c.m_dabLog.size();
+        float tx = m_xbak + dx;
+        if (tx > static_cast<float>(c.m_width) * 0.8f) {
+            // Back to the left: a new stroke, as a painter lifts the brush.
+            startStroke(static_cast<float>(c.m_width) * 0.2f, m_ybak, c.m_info.size);
+            tx = m_xbak + dx;
+        }
+        gesso::DrawPoint target{6, tx, m_ybak, 1};
+        c.strokeSegment(target, m_xbak, m_ybak);
+        return static_cast<int>(c.m_dabLog.size() - before);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::unique_ptr<platform::Engine> m_engine;
+    bufferTemp* m_canvas = nullptr;
+    std::string m_error;
+    float m_xbak = 0, m_ybak = 0;
+};
+
+// Arguments: canvas width, height, tip size, mode (0 dab material, 1 compute kernels).
+void BM_Dabs(benchmark::State& state) {
+    Painting painting(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    painting.canvas().gpu_draw = static_cast<int>(state.range(3));
+    const int tip = static_cast<int>(state.range(2));
+    painting.startStroke(static_cast<float>(painting.canvas().m_width) * 0.2f,
+                         static_cast<float>(painting.canvas().m_height) * 0.5f, tip);
+    long long dabs = 0;
+    for (auto _ : state) {
+        dabs += painting.segment(24);
+        platform::gpu::finish();
+    }
+    state.counters["dabs_per_s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
+    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Dabs)
+    ->ArgNames({"w", "h", "tip", "mode"})
+    ->Args({2000, 1050, 20, 0})
+    ->Args({2000, 1050, 100, 0})
+    ->Args({2000, 1050, 300, 0})
+    ->Args({2000, 1050, 20, 1})
+    ->Args({2000, 1050, 100, 1})
+    ->Args({2000, 1050, 300, 1})
+    ->Args({600, 1000, 100, 0})
+    ->Args({4000, 2500, 100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One segment of tip size 20 whose move places the given number of dabs: 10 pixels from a pen
+// at rest place 7, a move of 1.5 pixels places 2, the fewest a segment places.
+void BM_Segment(benchmark::State& state) {
+    Painting painting(2000, 1050);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    const float move = state.range(0) == 7 ? 10.0f : 1.5f;
+    painting.startStroke(400, 500, 20);
+    long long dabs = 0;
+    for (auto _ : state) {
+        // Each segment starts from a pen at rest on its last target, so every one places the same.
+        state.PauseTiming();
+        painting.startStroke(400, 500, 20);
+        platform::gpu::finish();
+        state.ResumeTiming();
+        dabs += painting.segment(move);
+        platform::gpu::finish();
+    }
+    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Segment)->ArgName("dabs")->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full recomposite of a 4000 x 2500 canvas of N layers.
+void BM_FullRecomposite(benchmark::State& state) {
+    Painting painting(4000, 2500);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    bufferTemp& c = painting.canvas();
+    for (int i = 1; i < state.range(0); ++i) {
+        c.m_button_t = 0;
+        c.addLayer();
+    }
+    for (auto _ : state) {
+        c.fullRecomposite();
+        platform::gpu::finish();
+    }
+    state.counters["layers"] = static_cast<double>(c.m_layerList.size());
+}
+BENCHMARK(BM_FullRecomposite)->ArgName("layers")->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One copy of a 4000 x 2500 target, the unit of the recomposite's budget.
+void BM_FullCanvasCopy(benchmark::State& state) {
+    Painting painting(4000, 2500);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    bufferTemp& c = painting.canvas();
+    for (auto _ : state) {
+        platform::copyTexture(*c.texture, *c.layer);
+        platform::gpu::finish();
+    }
+}
+BENCHMARK(BM_FullCanvasCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
