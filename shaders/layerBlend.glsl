@@ -45,6 +45,8 @@ out vec4 fragColor;
 const float kOverlapCover = 2.0;
 // The brush takes up this much more from thick paint than from a stain.
 const float kThickPickUp = 8.0;
+// Share of the pick-up ratio a brush takes up in one segment: it dirties over a few segments.
+const float kPickUpShare = 0.35;
 // Share of the difference to its neighbours that wet paint gives up in one drying pass.
 const float kWetSpread = 0.35;
 
@@ -110,7 +112,7 @@ vec4 pickUp() {
     vec2 q = regionUv();
     vec4 canvas = texture(_MainTex, q);
     float thickness = hasHeightMap() ? decodeHeight(texelFetch(heightMap, texelOf(heightMap, q), 0)) : 0.0;
-    float take = clamp(m_a * canvas.a * (0.4 + 0.6 * (1.0 - exp(-thickness * kThickPickUp))), 0.0, 1.0);
+    float take = clamp(m_a * kPickUpShare * canvas.a * (0.4 + 0.6 * (1.0 - exp(-thickness * kThickPickUp))), 0.0, 1.0);
     return vec4(mixPaint(brush.rgb, canvas.rgb, take), brush.a + (1.0 - brush.a) * take);
 }
 
@@ -142,6 +144,8 @@ vec4 spreadColour(ivec2 p) {
     }
     vec4 mine = vec4(c.rgb * c.a, c.a);
     vec4 spread = mix(mine, sum * 0.25, wetnessAround(p) * kWetSpread);
+    // Paint runs outward: the pixel it leaves keeps its cover (its body thins instead, 151).
+    spread.a = max(spread.a, c.a);
     return spread.a > 0.5 / 255.0 ? vec4(spread.rgb / spread.a, spread.a) : vec4(1.0, 1.0, 1.0, 0.0);
 }
 

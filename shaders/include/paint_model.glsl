@@ -54,11 +54,11 @@ const float kPi = 3.14159265;
 // Height a full load lays at the middle of the tip, and how much more viscous paint can pile in
 // one stroke (per unit of "_thicknessRate").
 const float kLoadHeight = 0.6;
-const float kPilePerViscosity = 0.5;
+const float kPilePerViscosity = 0.7;
 // Share of the way to its target that the body and the colour move under one dab: a pixel
 // lies under tens of dabs of a stroke, so the stroke settles on its target.
 const float kBodyRate = 0.12;
-const float kColourRate = 0.1;
+const float kColourRate = 0.15;
 // How much of a pixel one eraser dab takes away.
 const float kEraseRate = 0.3;
 // Across the stroke the tip's radius is 1; the edge ridges sit just inside it.
@@ -115,11 +115,11 @@ Model modelOf(int paintModel) {
     switch (paintModel) {
         case 0: return Model(0.0, 0.0, 0.0, 1.0, 0.0, 0.6, 0.35);   // Transparent: a glaze, no body
         case 1: return Model(0.3, 0.0, 0.3, 1.0, 0.0, 2.0, 0.8);    // Blend: low body, mixes freely
-        case 2: return Model(1.0, 0.35, 0.0, 1.0, 0.0, 0.5, 1.0);   // Thick: a smooth heavy body
+        case 2: return Model(1.0, 0.6, 0.0, 1.0, 0.0, 0.5, 1.0);    // Thick: a smooth heavy body
         case 3: return Model(0.55, 0.1, 0.2, 0.3, 0.0, 1.6, 0.9);   // Moist: soft, wet, flattened
         case 5: return Model(0.6, 0.1, 0.2, 1.0, 1.0, 1.0, 1.0);    // Grain: body and cover follow the grain
         case 6: return Model(0.5, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0);    // Basic Model: flat, even
-        default: return Model(0.85, 0.3, 0.65, 1.0, 0.0, 1.0, 1.0); // Brush Stroke
+        default: return Model(0.85, 0.5, 0.65, 1.0, 0.0, 1.0, 1.0); // Brush Stroke
     }
 }
 
