@@ -23,13 +23,8 @@ uniform sampler2D heightMap_background;
 uniform sampler2D heightMap_background_old;
 uniform sampler2D paperColor;
 uniform sampler2D m_paperInfo_t;
-uniform sampler2D heightMapPaper;
-uniform sampler2D texture_color;
 uniform sampler2D m_colorBlend;
-uniform sampler2D _Shape;
-uniform sampler2D _Grain;
 uniform sampler2D color_grain;
-uniform sampler2D paint_grain;
 
 // Outputs: random-write targets.
 layout(rgba8) uniform image2D out_data;
@@ -77,35 +72,11 @@ uniform float paper_x;
 uniform float paper_y;
 uniform float m_addr[20];
 
-// Brush and paint.
+#include "paint_model.glsl"
+
+// The dab.
 uniform float m_a;
 uniform float m_heightMapRate;
-uniform int _paintType;
-uniform int thicknessType;
-uniform float _paintTypeRate;
-uniform float _metallic;
-uniform float _ambient_occlusion;
-uniform float _smoothess;
-uniform int m_renderType;
-uniform int m_useHeightMap;
-uniform int m_toolType;
-uniform int m_shapeType;
-uniform float m_useHeightMapDraw;
-uniform float _paint_pressure;
-uniform int _canvas_type;
-uniform float _diluteRate;
-uniform int m_pressuredShape;
-uniform int m_pressuredGrain;
-uniform int m_pressuredPaint;
-uniform int m_pressuredColor;
-uniform int m_paperType;
-uniform int m_layerRenderType;
-uniform float m_rate;
-uniform float _thicknessRate;
-uniform float m_blendRate;
-uniform float m_rate_width;
-uniform float m_spend;
-uniform float grainLight;
 uniform vec4 _Color;
 
 // Calls visit(p) for every pixel p of the box origin + [0, size) that also lies inside limit.
@@ -119,13 +90,19 @@ uniform vec4 _Color;
                 visit(ivec2(x_, y_));                                                              \
     }
 
+
+// A drying pass takes m_a (negative) times this from the wetness each time: the 24 passes after
+// a stroke of dilute paint dry a fully wet pixel.
+const float kDryingPerStep = 4.5;
+// How much one dilution pass thins wet paint, per unit of (0.2 - m_rate).
+const float kDilution = 0.5;
+
 #ifdef KERNEL_Draw_
 layout(local_size_x = 8, local_size_y = 8) in;
 
-// Fresh paint dries: its wetness (red) falls by -m_a a step and stops at dry.
 void dryPixel(ivec2 p) {
     vec4 wet = texelFetch(data, p, 0);
-    wet.r = clamp(wet.r + m_a, 0.0, 1.0);
+    wet.r = clamp(wet.r + m_a * kDryingPerStep, 0.0, 1.0);
     imageStore(out_data, p, wet);
 }
 
@@ -135,35 +112,93 @@ void main() { FOR_EACH_PIXEL(ivec2(0), ivec2(m_width, m_height), imageSize(out_d
 #ifdef KERNEL_Draw_a
 layout(local_size_x = 8, local_size_y = 8) in;
 
-// The paint model lays one dab here (tip, colour, height, one function each), reading the
-// layer's colour, height and info and writing them back in place. It is not built yet: every
-// pixel keeps what it holds.
-void layDab(ivec2 p) {
-    imageStore(out_1, p, texelFetch(_BackTex, p, 0));
-    imageStore(out_data, p, texelFetch(heightMap_background, p, 0));
-    imageStore(out_info, p, texelFetch(paperColor, p, 0));
+// One dab in place on the layer: its colour (_BackTex, written to out_1), its data
+// (heightMap_background -> out_data), its info (paperColor -> out_info, canvas type 2 only) and
+// the wetness map (m_paperInfo_t -> out_2). Each pixel reads and writes only itself.
+void layDabInPlace(ivec2 p) {
+    vec2 box = vec2(_XT, _YT);
+    vec2 t = (vec2(p - ivec2(_X, _Y)) + 0.5) / max(box, vec2(1.0));
+    // The paper repeats every 1000 canvas pixels (times the paper scale in paper_s).
+    vec2 paperOffset = paper_s * (vec2(paper_x, paper_y) / max(box.x, 1.0) + 0.5);
+    DabPlace d = DabPlace(t, grain_r, grain_s, vec2(grain_x, grain_y), shape_r, shape_s, paint_r, paint_s, paper_s,
+                          paperOffset, m_a, m_heightMapRate);
+    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
+                               texelFetch(heightMap_background, p, 0));
+    float hStart = decodeHeight(texelFetch(heightMap_background_old, p, 0));
+    // In place the wet paint under the tip is the layer itself.
+    px = layDab(px, px.color, hStart, d, 0);
+    imageStore(out_1, p, px.color);
+    imageStore(out_data, p, px.height);
+    if (_canvas_type >= 2) imageStore(out_info, p, px.info);
+    vec4 wet = texelFetch(m_paperInfo_t, p, 0);
+    imageStore(out_2, p, vec4(max(wet.r, px.height.r), wet.gba));
 }
 
-void main() { FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_1), layDab) }
+void main() { FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_1), layDabInPlace) }
 #endif
 
 #ifdef KERNEL_draw_layer
 layout(local_size_x = 8, local_size_y = 8) in;
 
-// The recomposite of the box (one layer a dispatch, m_toolType its index) and the smudge
-// pick-up (m_toolType -1) belong to the paint model. Until it is built the composites keep what
-// they hold.
-void recompositePixel(ivec2 p) {}
+vec4 over(vec4 source, float opacity, vec4 backdrop) {
+    float a = clamp(opacity, 0.0, 1.0);
+    float outA = a + backdrop.a * (1.0 - a);
+    vec3 rgb = outA > 0.0 ? (source.rgb * a + backdrop.rgb * backdrop.a * (1.0 - a)) / outA : backdrop.rgb;
+    return vec4(outA > 0.0 ? rgb : vec3(1.0), outA);
+}
 
-void main() { FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_data), recompositePixel) }
+// One layer (index m_toolType) onto the composites of the box: its colour ("paperColor") over
+// out_1, which starts from the paper colour _Color; its height ("data") added into out_data;
+// its info ("heightMap_background_old") laid over out_info by the layer's coverage.
+void recompositePixel(ivec2 p) {
+    vec4 colour = texelFetch(paperColor, p, 0);
+    vec4 height = texelFetch(data, p, 0);
+    vec4 info = texelFetch(heightMap_background_old, p, 0);
+    if (m_toolType == 0) {
+        imageStore(out_1, p, over(colour, colour.a, vec4(_Color.rgb, 1.0)));
+        imageStore(out_data, p, encodeHeight(decodeHeight(height), height));
+        imageStore(out_info, p, info);
+        return;
+    }
+    imageStore(out_1, p, over(colour, colour.a, imageLoad(out_1, p)));
+    vec4 below = imageLoad(out_data, p);
+    imageStore(out_data, p, encodeHeight(decodeHeight(below) + decodeHeight(height), below));
+    imageStore(out_info, p, mix(imageLoad(out_info, p), info, colour.a));
+}
+
+// The smudge pick-up: each texel of the brush colour (out_1, 240 x 240) takes the layer's
+// colour at its point of the box _X, _Y (size _XT x _YT).
+void smudgePickUp(ivec2 b) {
+    vec2 at = vec2(_X, _Y) + (vec2(b) + 0.5) / vec2(imageSize(out_1)) * vec2(_XT, _YT);
+    ivec2 p = ivec2(floor(at));
+    if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, textureSize(paperColor, 0)))) return;
+    imageStore(out_1, b, texelFetch(paperColor, p, 0));
+}
+
+// The layer with the stroke's dabs (_BackTex) becomes the merge source (out_1).
+void keepStroke(ivec2 p) { imageStore(out_1, p, texelFetch(_BackTex, p, 0)); }
+
+void main() {
+    if (m_toolType >= 0) {
+        FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_data), recompositePixel)
+    } else if (thicknessType == 3) {
+        FOR_EACH_PIXEL(ivec2(0), imageSize(out_1), imageSize(out_1), smudgePickUp)
+    } else {
+        FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_1), keepStroke)
+    }
+}
 #endif
 
 #ifdef KERNEL_put_layer
 layout(local_size_x = 8, local_size_y = 8) in;
 
-// Dilute paint spreads a little over the box, by m_rate. Not built yet: the layer's height and
-// wetness pass through unchanged.
-void dilutePixel(ivec2 p) { imageStore(out_data, p, texelFetch(data, p, 0)); }
+// Dilute paint thins where it is wet (the data's red), the more the more the paint is diluted
+// (m_rate = (1 - diluteRate) * 0.2).
+void dilutePixel(ivec2 p) {
+    vec4 texel = texelFetch(data, p, 0);
+    float h = decodeHeight(texel) * (1.0 - texel.r * max(0.2 - m_rate, 0.0) * kDilution);
+    imageStore(out_data, p, encodeHeight(h, texel));
+}
 
 void main() { FOR_EACH_PIXEL(ivec2(_X, _Y), ivec2(_XT, _YT), imageSize(out_data), dilutePixel) }
 #endif

@@ -1,9 +1,20 @@
 #version 450 core
 // Dab material: one pass over the work region writes four outputs at once:
-//   0 colour of the stroke so far, 1 paint info, 2 height, 3 the wetness part (m_paperInfo_t).
-// Inside the dab's square (_X, _Y to _XT, _YT, in region uv) the paint model lays the dab:
-// tip, colour and height, one function each. Outside it every output equals its input, so a
-// pass may be limited to the square. The dab reads, of what dabs change, only its own pixel.
+//   0 colour of the stroke so far, 1 paint info, 2 height (a layer data texel), 3 the wetness
+//   map of the fresh stroke (m_paperInfo_t).
+// Inside a dab's square (_X, _Y to _XT, _YT, in region uv) the paint model lays the dab (see
+// paint_model.glsl). Outside it the colour, info and height equal their inputs, so a pass may be
+// limited to the square. The dab reads, of what dabs change, only its own pixel; everything
+// else it reads stays the same during a segment.
+//
+// That makes batches exact: with m_dabCount 1..32 the pass runs the dabs of m_dabRect,
+// m_dabAddr and m_dabAmount in order on each pixel's running values, rounding them to 8 bits
+// after each dab as the targets between single passes would, and thins the deposit of the first
+// m_dabThinCount dabs by m_dabThin as the dilution pass between them would. With m_dabCount 0 it
+// lays the one dab of the single-dab properties.
+//
+// The wetness output is the wetness map with the running wetness of the layer's data merged in
+// (both only grow during a segment), over the whole region.
 #include "blit_vertex.glsl"
 
 #ifdef FRAGMENT
@@ -12,100 +23,116 @@
 in vec2 v_uv;
 uniform sampler2D _MainTex;
 
-// What the stroke has laid so far and what lies under it.
 uniform sampler2D _BackTex;                  // colour so far
 uniform sampler2D heightMap_background;      // height so far
 uniform sampler2D heightMap_background_old;  // height at stroke start (canvas size)
-uniform sampler2D paperColor;                // layer colour under the region (info on canvas 2)
+uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
-uniform sampler2D texture_color;             // the paint the brush carries
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
 
-// The brush's textures and the paper's tooth.
-uniform sampler2D _Shape;
-uniform sampler2D _Grain;
-uniform sampler2D paint_grain;
-uniform sampler2D heightMapPaper;
+#include "paint_model.glsl"
 
-// The dab.
+// The region on the canvas, in canvas uv.
+uniform vec4 ui_rect;
+uniform float m_pixcelSize;
+
+// One dab.
 uniform float _X;
 uniform float _Y;
 uniform float _XT;
 uniform float _YT;
-uniform vec4 ui_rect;      // the region on the canvas, in canvas uv
 uniform float m_addr[20];  // grain, shape, paint-stroke and paper placement, four each
 uniform float m_a;
 uniform float m_heightMapRate;
-uniform float m_pixcelSize;
 
-// Brush and paint.
-uniform int _paintType;
-uniform int thicknessType;
-uniform float _paintTypeRate;
-uniform float _metallic;
-uniform float _ambient_occlusion;
-uniform float _smoothess;
-uniform int m_renderType;
-uniform int m_useHeightMap;
+// A batch of dabs.
+uniform int m_dabCount;
+uniform float m_dabRect[128];
+uniform float m_dabAddr[640];
+uniform float m_dabAmount[64];
+uniform float m_dabThin;
+uniform int m_dabThinCount;
+
 uniform int m_blendType;
-uniform int m_toolType;
-uniform int m_shapeType;
-uniform float m_useHeightMapDraw;
-uniform float _paint_pressure;
-uniform int _canvas_type;
-uniform float _diluteRate;
-uniform int m_pressuredShape;
-uniform int m_pressuredGrain;
-uniform int m_pressuredPaint;
-uniform int m_pressuredColor;
-uniform int m_paperType;
-uniform int m_layerRenderType;
-uniform float m_rate;
-uniform float _thicknessRate;
-uniform float m_blendRate;
 uniform float m_colorRate;
 uniform float m_rate_a;
 uniform float m_rate_b;
-uniform float m_rate_width;
-uniform float grainLight;
-uniform float m_spend;
 
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outInfo;
 layout(location = 2) out vec4 outHeight;
 layout(location = 3) out vec4 outWetness;
 
-struct Region {
-    vec4 color;
-    vec4 info;
-    vec4 height;
-    vec4 wetness;
-};
+const int kMaxDabs = 32;
 
-// The region as it is: what every output holds outside the dab.
-Region currentRegion(ivec2 p) {
-    Region r;
-    r.color = texelFetch(_BackTex, p, 0);
-    r.height = texelFetch(heightMap_background, p, 0);
-    r.info = texelFetch(paperColor, p, 0);
-    r.wetness = texture(m_paperInfo_t, ui_rect.xy + v_uv * ui_rect.zw);
-    return r;
+ivec2 canvasTexel(sampler2D canvasSized) {
+    ivec2 size = textureSize(canvasSized, 0);
+    ivec2 p = ivec2(floor((ui_rect.xy + v_uv * ui_rect.zw) * vec2(size)));
+    return clamp(p, ivec2(0), size - 1);
 }
 
-bool insideDab(vec2 uv) { return uv.x >= _X && uv.x <= _XT && uv.y >= _Y && uv.y <= _YT; }
+// The placement of a dab from its 20-value block: grain 0..3, shape 4..5, paint stroke 8..9,
+// paper 13..15 (see the stroke engine's dab numbers).
+DabPlace placeOf(vec2 t, float grainAngle, float grainScale, vec2 grainOffset, float shapeAngle, float shapeScale,
+                 float paintAngle, float paintScale, float paperScale, vec2 paperOffset, float amount,
+                 float heightRate) {
+    return DabPlace(t, grainAngle, grainScale, grainOffset, shapeAngle, shapeScale, paintAngle, paintScale, paperScale,
+                    paperOffset, amount, heightRate);
+}
 
-// The paint model lays the dab here: the tip (shape, grain, bristles, paper tooth), the colour
-// (brush paint mixed with the wet paint under it) and the height (bounded build-up, excess
-// pushed to the edges). It is not built yet, so the region passes through unchanged.
-Region layDab(Region r, vec2 uv) { return r; }
+vec2 inSquare(vec4 rect) { return (v_uv - rect.xy) / max(rect.zw - rect.xy, vec2(1e-6)); }
+bool covers(vec4 rect) { return all(greaterThanEqual(v_uv, rect.xy)) && all(lessThanEqual(v_uv, rect.zw)); }
+
+DabPlace singleDab() {
+    vec2 t = inSquare(vec4(_X, _Y, _XT, _YT));
+    return placeOf(t, m_addr[0], m_addr[1], vec2(m_addr[2], m_addr[3]), m_addr[4], m_addr[5], m_addr[8], m_addr[9],
+                   m_addr[13], vec2(m_addr[14], m_addr[15]), m_a, m_heightMapRate);
+}
+
+DabPlace batchDab(int i) {
+    vec4 rect = vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
+    int b = i * 20;
+    return placeOf(inSquare(rect), m_dabAddr[b], m_dabAddr[b + 1], vec2(m_dabAddr[b + 2], m_dabAddr[b + 3]),
+                   m_dabAddr[b + 4], m_dabAddr[b + 5], m_dabAddr[b + 8], m_dabAddr[b + 9], m_dabAddr[b + 13],
+                   vec2(m_dabAddr[b + 14], m_dabAddr[b + 15]), m_dabAmount[i * 2], m_dabAmount[i * 2 + 1]);
+}
+
+bool batchCovers(int i) {
+    return covers(vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]));
+}
+
+// The wet paint under the tip: the layer's own colour on canvas types 0 and 1 (on canvas 2
+// "paperColor" holds info, and the brush takes the layer's colour up between segments instead).
+vec4 underPaint(ivec2 p) {
+    if (_canvas_type >= 2) return vec4(1.0, 1.0, 1.0, 0.0);
+    return texelFetch(paperColor, p, 0);
+}
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    Region r = currentRegion(p);
-    if (insideDab(v_uv)) r = layDab(r, v_uv);
-    outColor = r.color;
-    outInfo = r.info;
-    outHeight = r.height;
-    outWetness = r.wetness;
+    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
+                               texelFetch(heightMap_background, p, 0));
+    vec4 under = underPaint(p);
+    float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));
+    // Smudge (its tool comes as 0) and picked colours use blend type 0; the C++ side sets it so.
+    if (m_dabCount <= 0) {
+        if (covers(vec4(_X, _Y, _XT, _YT))) px = layDab(px, under, hStart, singleDab(), m_blendType);
+    } else {
+        int count = min(m_dabCount, kMaxDabs);
+        for (int i = 0; i < count; ++i) {
+            if (batchCovers(i)) {
+                px = layDab(px, under, hStart, batchDab(i), m_blendType);
+                px.color = asStored(px.color);
+                px.info = asStored(px.info);
+                px.height = asStored(px.height);
+            }
+            if (i < m_dabThinCount) px.height = thinAddedHeight(px.height, m_dabThin);
+        }
+    }
+    vec4 wet = texelFetch(m_paperInfo_t, canvasTexel(m_paperInfo_t), 0);
+    outColor = px.color;
+    outInfo = px.info;
+    outHeight = px.height;
+    outWetness = vec4(max(wet.r, px.height.r), wet.gba);
 }
 #endif

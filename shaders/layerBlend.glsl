@@ -1,14 +1,18 @@
 #version 450 core
 // Layer material: layer blending, height and info accumulation, brush pick-up and the drying
 // passes, chosen by "useHeightMap". The source of a pass is the blit's "_MainTex".
-//   0        blend the source colour over _MainTexLayer (strength m_a, cover mode _paintType,
-//            thickness from heightMap)
+//   0        blend the source colour over _MainTexLayer; cover mode _paintType: 0 overlay (by
+//            the source's coverage), 1 thin and 2 overlap (opacity from the paint's thickness
+//            in heightMap, Beer-Lambert 1 - exp(-k h) with k = m_a); without heightMap a plain
+//            cover by coverage
 //   50       copy
-//   53       height step of the overlap cover mode (not built yet: passes through)
+//   53       height step of the overlap cover mode
 //   54       height accumulation: source height added to _MainTexLayer above layer 0
 //   530      lay the source info over _MainTexLayer by the coverage in heightMap
 //   550      brush pick-up: the brush colour takes up layer colour inside uv_rect
-//   150, 151 spread of wet colour and height (not built yet: pass through)
+//   150, 151 wet paint spreads: colour (150) and height (151) run a little into the
+//            neighbouring pixels where the wetness map old_heightMap is high (texel size in
+//            light_x, light_y)
 //
 // Modes 0, 50, 53 and 54 read every input at the target's own coordinate; 530 and 550 read
 // canvas-sized inputs into a smaller target at uv_rect.xy + uv * uv_rect.zw.
@@ -34,18 +38,49 @@ uniform vec4 uv;
 uniform vec4 uv_rect;
 out vec4 fragColor;
 
+#include "pigment_mix.glsl"
+
+// Overlap paint lies on what is under it rather than sinking into it: it covers at half the
+// thickness thin paint needs.
+const float kOverlapCover = 2.0;
+// The brush takes up this much more from thick paint than from a stain.
+const float kThickPickUp = 8.0;
+// Share of the pick-up ratio a brush takes up in one segment: it dirties over a few segments.
+const float kPickUpShare = 0.35;
+// Share of the difference to its neighbours that wet paint gives up in one drying pass.
+const float kWetSpread = 0.35;
+
 vec2 regionUv() { return uv_rect.xy + v_uv * uv_rect.zw; }
 bool hasHeightMap() { return heightMap_TexelSize.z > 0.0; }
 
-// Plain cover of the source over the backdrop by the source's coverage. The thickness-dependent
-// cover modes (overlay, thin, overlap) belong to the paint model; until it is built every mode
-// covers this way.
-vec4 blendOver(vec4 source, vec4 backdrop) {
-    float a = clamp(source.a, 0.0, 1.0);
+ivec2 texelOf(sampler2D tex, vec2 at) {
+    ivec2 size = textureSize(tex, 0);
+    return clamp(ivec2(floor(at * vec2(size))), ivec2(0), size - 1);
+}
+
+vec4 over(vec4 source, float opacity, vec4 backdrop) {
+    float a = clamp(opacity, 0.0, 1.0);
     float outA = a + backdrop.a * (1.0 - a);
     vec3 rgb = outA > 0.0 ? (source.rgb * a + backdrop.rgb * backdrop.a * (1.0 - a)) / outA : backdrop.rgb;
     // A blank backdrop keeps the blank white, so an empty composite still reads (1, 1, 1, 0).
     return vec4(outA > 0.0 ? rgb : vec3(1.0), outA);
+}
+
+// How much of the backdrop a paint hides: by its coverage alone, or by its thickness.
+float coverOf(vec4 source, ivec2 p) {
+    if (!hasHeightMap()) return source.a * clamp(m_a, 0.0, 1.0);
+    float h = decodeHeight(texelFetch(heightMap, clamp(p, ivec2(0), ivec2(heightMap_TexelSize.zw) - 1), 0));
+    float k = max(m_a, 0.0);
+    switch (_paintType) {
+        case 1: return source.a * (1.0 - exp(-k * h));
+        case 2: return source.a * (1.0 - exp(-k * h * kOverlapCover));
+        default: return source.a;
+    }
+}
+
+vec4 blendLayer(ivec2 p) {
+    vec4 source = texelFetch(_MainTex, p, 0);
+    return over(source, coverOf(source, p), texelFetch(_MainTexLayer, p, 0));
 }
 
 vec4 accumulateHeight(ivec2 p) {
@@ -56,6 +91,13 @@ vec4 accumulateHeight(ivec2 p) {
     return encodeHeight(h, source);
 }
 
+// Overlap: the dab already replaced the layer's body instead of adding to it, so the composite
+// height stays what the layers make it; the scratch source is not added.
+vec4 overlapHeight(ivec2 p) {
+    vec4 composite = texelFetch(_MainTexLayer, p, 0);
+    return encodeHeight(decodeHeight(composite), composite);
+}
+
 vec4 accumulateInfo() {
     vec2 q = regionUv();
     vec4 backdrop = texelFetch(_MainTexLayer, ivec2(gl_FragCoord.xy), 0);
@@ -63,25 +105,78 @@ vec4 accumulateInfo() {
     return mix(backdrop, texture(_MainTex, q), coverage);
 }
 
+// Each brush texel takes up the layer's colour at its point of the pick-up box; thick paint
+// gives more. The brush's alpha is its load of paint.
 vec4 pickUp() {
     vec4 brush = texelFetch(_MainTexLayer, ivec2(gl_FragCoord.xy), 0);
-    vec4 canvas = texture(_MainTex, regionUv());
-    float take = clamp(m_a * canvas.a, 0.0, 1.0);
-    return vec4(mix(brush.rgb, canvas.rgb, take), brush.a);
+    vec2 q = regionUv();
+    vec4 canvas = texture(_MainTex, q);
+    float thickness = hasHeightMap() ? decodeHeight(texelFetch(heightMap, texelOf(heightMap, q), 0)) : 0.0;
+    float take = clamp(m_a * kPickUpShare * canvas.a * (0.4 + 0.6 * (1.0 - exp(-thickness * kThickPickUp))), 0.0, 1.0);
+    return vec4(mixPaint(brush.rgb, canvas.rgb, take), brush.a + (1.0 - brush.a) * take);
+}
+
+// The wettest of the pixel and its four neighbours: paint runs from wet pixels into dry ones.
+float wetnessAround(ivec2 p) {
+    ivec2 size = textureSize(old_heightMap, 0);
+    float w = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        ivec2 o = i == 0 ? ivec2(0) : ivec2(i == 1 ? 1 : i == 2 ? -1 : 0, i == 3 ? 1 : i == 4 ? -1 : 0);
+        w = max(w, texelFetch(old_heightMap, clamp(p + o, ivec2(0), size - 1), 0).r);
+    }
+    return w;
+}
+
+ivec2 texelStep() {
+    return ivec2(max(round(light_x * float(textureSize(_MainTex, 0).x)), 1.0),
+                 max(round(light_y * float(textureSize(_MainTex, 0).y)), 1.0));
+}
+
+vec4 spreadColour(ivec2 p) {
+    ivec2 size = textureSize(_MainTex, 0), d = texelStep();
+    vec4 c = texelFetch(_MainTex, p, 0);
+    // Premultiplied, so that blank neighbours dilute the colour's coverage and not its hue.
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 4; ++i) {
+        ivec2 o = i == 0 ? ivec2(d.x, 0) : i == 1 ? ivec2(-d.x, 0) : i == 2 ? ivec2(0, d.y) : ivec2(0, -d.y);
+        vec4 n = texelFetch(_MainTex, clamp(p + o, ivec2(0), size - 1), 0);
+        sum += vec4(n.rgb * n.a, n.a);
+    }
+    vec4 mine = vec4(c.rgb * c.a, c.a);
+    vec4 spread = mix(mine, sum * 0.25, wetnessAround(p) * kWetSpread);
+    // Paint runs outward: the pixel it leaves keeps its cover (its body thins instead, 151).
+    spread.a = max(spread.a, c.a);
+    return spread.a > 0.5 / 255.0 ? vec4(spread.rgb / spread.a, spread.a) : vec4(1.0, 1.0, 1.0, 0.0);
+}
+
+vec4 spreadHeight(ivec2 p) {
+    ivec2 size = textureSize(_MainTex, 0), d = texelStep();
+    vec4 c = texelFetch(_MainTex, p, 0);
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 o = i == 0 ? ivec2(d.x, 0) : i == 1 ? ivec2(-d.x, 0) : i == 2 ? ivec2(0, d.y) : ivec2(0, -d.y);
+        sum += decodeHeight(texelFetch(_MainTex, clamp(p + o, ivec2(0), size - 1), 0));
+    }
+    float h = mix(decodeHeight(c), sum * 0.25, wetnessAround(p) * kWetSpread);
+    vec4 out_ = encodeHeight(h, c);
+    // The layer's own wetness dries with the map.
+    out_.r = min(c.r, texelFetch(old_heightMap, clamp(p, ivec2(0), textureSize(old_heightMap, 0) - 1), 0).r);
+    return out_;
 }
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     switch (useHeightMap) {
-        case 0: fragColor = blendOver(texelFetch(_MainTex, p, 0), texelFetch(_MainTexLayer, p, 0)); break;
+        case 0: fragColor = blendLayer(p); break;
         // A plain copy: the pick-up runs this mode with m_a still at the pick-up ratio, and the
         // brush colour must survive those copies whole.
         case 50: fragColor = texture(_MainTex, v_uv); break;
+        case 53: fragColor = overlapHeight(p); break;
         case 54: fragColor = accumulateHeight(p); break;
         case 530: fragColor = accumulateInfo(); break;
         case 550: fragColor = pickUp(); break;
-        // 53, 150 and 151 need the paint model's height and wetness rules; until they are
-        // built the source passes through unchanged.
+        case 150: fragColor = spreadColour(p); break;
+        case 151: fragColor = spreadHeight(p); break;
         default: fragColor = texelFetch(_MainTex, p, 0); break;
     }
 }

@@ -2,7 +2,8 @@
 // Fill material: fills a target with "_Color" and runs the single-input passes, chosen by
 // "m_type". The source of a pass is the blit's "_MainTex".
 //   0     fill with _Color
-//   1     thin a dab's new height toward the height under it (not built yet: passes through)
+//   1     thin a dab's new height toward the height under it by m_rate (the deposit is kept in
+//         the height texel, see height_codec.glsl)
 //   5     shape or paint-stroke texture whose corner is dark -> mask
 //   15    shape texture whose corner is light -> inverted mask
 //   6     one blur pass of the backdrop, strength m_rate
@@ -63,8 +64,7 @@ void main() {
         case 53: fragColor = vec4(1.0, 1.0, 1.0, 0.0); break;
         case 150: fragColor = grainMask(source); break;
         case 5300: fragColor = addHeightWherePainted(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0)); break;
-        // Mode 1 needs the paint model's thinning rule; until it is built the height passes
-        // through unchanged.
+        case 1: fragColor = thinAddedHeight(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0), m_rate); break;
         default: fragColor = source; break;
     }
 }

@@ -16,3 +16,26 @@ vec4 encodeHeight(float h, vec4 texel) {
     float low = v - high * 256.0;
     return vec4(texel.r, texel.g, low / 255.0, high / 255.0);
 }
+
+// The reserved green byte of a layer's height texel holds the height the last dab added there,
+// in steps of kAddedHeightStep, so that dilution can thin a dab's deposit toward the height
+// under it from that texel alone. Dilution consumes it (sets it to 0), so a deposit is thinned
+// at most once.
+const float kAddedHeightStep = 64.0 / 65535.0;
+
+vec4 withAddedHeight(vec4 texel, float added) {
+    texel.g = clamp(floor(max(added, 0.0) / kAddedHeightStep + 0.5), 0.0, 255.0) / 255.0;
+    return texel;
+}
+
+// Thins the last deposit by rate (0 keeps it, 1 takes it back whole).
+vec4 thinAddedHeight(vec4 texel, float rate) {
+    float added = floor(texel.g * 255.0 + 0.5) * kAddedHeightStep;
+    float h = decodeHeight(texel) - added * clamp(rate, 0.0, 1.0);
+    vec4 out_ = encodeHeight(h, texel);
+    out_.g = 0.0;
+    return out_;
+}
+
+// A value as an 8-bit target stores it, for passes that chain several steps in one.
+vec4 asStored(vec4 v) { return floor(clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 255.0; }

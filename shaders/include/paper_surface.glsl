@@ -71,11 +71,20 @@ uniform vec4 _paper_color;
 out vec4 fragColor;
 
 const float PI = 3.14159265;
-// Slope of the relief per unit of "_map_scale": at the default zoom (_map_scale about 0.016) a
-// stroke's edge tilts the surface by tens of degrees, and the relief grows as the zoom does.
-const float kReliefStrength = 100.0;
+// Slope of the relief per unit of height change per texel and per unit of "_map_scale": at a
+// whole-canvas zoom (_map_scale about 0.02) the edge of a thick stroke tilts the surface by
+// tens of degrees, and the relief grows as the zoom does. Per texel, so that the same paint
+// looks the same on every canvas size.
+const float kReliefStrength = 1000.0;
+// Highlights stay this rough at full gloss: sharper ones would be single saturated pixels.
+const float kGlossiestRoughness = 0.22;
+const float kShadeSoftening = 0.35;
+// A flat sheet under the default light and ambient ("_paper_ambient" 0.5) comes out at about
+// its own colour, leaving room for highlights.
+const float kDirectShare = 0.7;
+const float kAmbientShare = 0.5;
 // Slope of the paper grain per unit of "_paper_grain_scale".
-const float kGrainStrength = 6.0;
+const float kGrainStrength = 2.0;
 
 float heightAt(ivec2 p) {
     ivec2 size = ivec2(_tex_TexelSize.zw);
@@ -110,7 +119,7 @@ Relief reliefAt(vec2 uv) {
     // the stair of a one-texel difference.
     float gx = mix(mix(h10 - hl, hr - h00, f.x), mix(h11 - heightAt(p + ivec2(-1, 1)), heightAt(p + ivec2(2, 1)) - h01, f.x), f.y) * 0.5;
     float gy = mix(mix(h01 - hd, hu - h00, f.y), mix(h11 - heightAt(p + ivec2(1, -1)), heightAt(p + ivec2(1, 2)) - h10, f.y), f.x) * 0.5;
-    r.gradient = vec2(gx, gy) * _tex_TexelSize.zw;
+    r.gradient = vec2(gx, gy);
     r.curvature = (hl + hr + hd + hu) * 0.25 - (h00 + h10 + h01 + h11) * 0.25;
     return r;
 }
@@ -156,15 +165,16 @@ void main() {
     float painted = smoothstep(256.0 / 65535.0, 0.01, relief.height);
     float grainShows = mix(1.0, exp(-relief.height * 40.0), painted);
 
-    // Surface slopes: uv gradients turned into surface units, the canvas being _width_rate
-    // wide for _height_rate high per unit of the relief.
-    vec2 aspect = vec2(_width_rate, _height_rate);
-    vec2 slope = relief.gradient * aspect * kReliefStrength * _map_scale +
+    vec2 slope = relief.gradient * kReliefStrength * _map_scale +
                  grain.yz * kGrainStrength * _paper_grain_scale * grainShows;
     vec3 nObject = surfaceNormal(slope);
     vec3 n = normalize(transpose(mat3(_WorldToObject)) * nObject);
 
     vec3 l = normalize(-_LightDirection.xyz);
+    // Diffuse light is taken relative to the flat sheet's, so that moving the light shades the
+    // relief and the grain and leaves a flat, bare sheet as bright as it was.
+    vec3 flatNormal = normalize(transpose(mat3(_WorldToObject)) * vec3(0.0, 0.0, -1.0));
+    float flatLight = max(dot(flatNormal, l), 0.0);
     vec3 toCamera = _WorldSpaceCameraPos.xyz - v_worldPos;
     vec3 v = dot(toCamera, toCamera) > 1e-8 ? normalize(toCamera) : vec3(0.0, 0.0, -1.0);
     vec3 h = normalize(l + v);
@@ -182,21 +192,25 @@ void main() {
 #if PAPER_RICH
     gloss = clamp(gloss * 1.25, 0.0, 1.0);
     // Grooves (the relief lower than around it) gather shadow.
-    float cavity = clamp(1.0 - max(relief.curvature, 0.0) * kReliefStrength * 4.0 * _map_scale, 0.4, 1.0);
+    float cavity = clamp(1.0 - max(relief.curvature, 0.0) * kReliefStrength * 0.4 * _map_scale, 0.4, 1.0);
 #else
     float cavity = 1.0;
 #endif
     float occlusion = mix(1.0, volume * cavity, clamp(_ambient_occlusion, 0.0, 1.0)) * mix(0.85, 1.0, grain.x);
 
-    float roughness = mix(0.95, 0.12, gloss);
+    float roughness = mix(0.95, kGlossiestRoughness, gloss);
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
     vec3 fresnel = schlick(f0, vh);
     vec3 specular = fresnel * ggx(nh, roughness) * smithVisibility(nl, nv, roughness);
     vec3 diffuse = albedo * (1.0 - metallic) * (1.0 - fresnel) / PI;
-    vec3 direct = (diffuse * PI + specular * PI * gloss) * _LightColor.rgb * nl;
+    // The softening keeps a grazing light from blowing the grain up.
+    float shade = min((nl + kShadeSoftening) / (flatLight + kShadeSoftening), 2.5);
+    vec3 direct = (diffuse * PI * shade * kDirectShare + specular * PI * gloss * nl) * _LightColor.rgb;
     // "_paper_ambient" is how much of the scene's ambient light the canvas takes.
-    vec3 ambient = albedo * _paper_ambient * _AmbientColor.rgb * occlusion * mix(1.0, 0.5, metallic);
+    vec3 ambient = albedo * _paper_ambient * kAmbientShare * _AmbientColor.rgb * occlusion * mix(1.0, 0.5, metallic);
 
-    fragColor = vec4(direct + ambient, 1.0);
+    // A highlight brighter than white keeps its hue: a metal's tint survives it.
+    vec3 c = direct + ambient;
+    fragColor = vec4(c / max(1.0, max(c.r, max(c.g, c.b))), 1.0);
 }
 #endif

@@ -1,0 +1,245 @@
+// The paint model: how one dab lays paint on one pixel. Shared by the dab material and the
+// dab kernel, which differ only in where the dab's placement and the pixel's values come from.
+//
+// A dab is a square; t is the pixel's place in it (0..1 on both axes). Three concerns, one
+// function each:
+//   tipAt      how much of the tip touches the pixel (shape, grain, paper tooth) and the
+//              profile of the paint body across the stroke (bristle grooves, edge ridges)
+//   colourAt   the paint laid: the brush colour, sampled across the tip, mixed with the wet
+//              paint under it as pigment
+//   heightAt   the paint body: raised toward the height at stroke start plus what the stroke
+//              may pile up, with the ridges where it is pushed to the sides
+// The paint model ("m_useHeightMap") and the render type ("m_renderType") change these through
+// one table each (modelOf, bodyOf).
+//
+// Channels: colour rgb + coverage; height in a layer's data texel (r wetness, g the last
+// deposit, b and a the 16-bit height); info r gloss, g paint volume, b metallic.
+
+#include "pigment_mix.glsl"
+
+uniform sampler2D _Shape;          // tip mask (prepared: 1 paint, 0 none)
+uniform sampler2D _Grain;          // grain mask (1 lets paint through)
+uniform sampler2D paint_grain;     // paint-stroke texture: the bristles
+uniform sampler2D heightMapPaper;  // the paper's tooth
+uniform sampler2D texture_color;   // the paint the brush carries, alpha its load
+
+uniform int _paintType;  // cover mode: 0 overlay, 1 thin, 2 overlap (new paint replaces the height)
+uniform int thicknessType;
+uniform float _paintTypeRate;
+uniform float _metallic;
+uniform float _ambient_occlusion;
+uniform float _smoothess;
+uniform int m_renderType;
+uniform int m_useHeightMap;
+uniform int m_toolType;
+uniform int m_shapeType;
+uniform float m_useHeightMapDraw;
+uniform float _paint_pressure;
+uniform int _canvas_type;
+uniform float _diluteRate;
+uniform int m_pressuredShape;
+uniform int m_pressuredGrain;
+uniform int m_pressuredPaint;
+uniform int m_pressuredColor;
+uniform int m_paperType;
+uniform int m_layerRenderType;
+uniform float m_rate;
+uniform float _thicknessRate;
+uniform float m_blendRate;
+uniform float m_rate_width;
+uniform float m_spend;
+uniform float grainLight;
+
+const float kPi = 3.14159265;
+// Height a full load lays at the middle of the tip, and how much more viscous paint can pile in
+// one stroke (per unit of "_thicknessRate").
+const float kLoadHeight = 0.6;
+const float kPilePerViscosity = 0.7;
+// Share of the way to its target that the body and the colour move under one dab: a pixel
+// lies under tens of dabs of a stroke, so the stroke settles on its target.
+const float kBodyRate = 0.12;
+const float kColourRate = 0.15;
+// How much of a pixel one eraser dab takes away.
+const float kEraseRate = 0.3;
+// Across the stroke the tip's radius is 1; the edge ridges sit just inside it.
+const float kRidgeAt = 0.82;
+const float kRidgeWidth = 0.12;
+// The bristle texture is read stretched along the stroke, so that its marks become grooves
+// that run with the stroke whatever the texture holds.
+const float kBristleStretch = 0.06;
+
+// Where a dab lies and how its textures are placed on it.
+struct DabPlace {
+    vec2 t;               // the pixel in the dab's square, 0..1
+    float grainAngle;     // degrees, relative to the travel direction
+    float grainScale;
+    vec2 grainOffset;
+    float shapeAngle;
+    float shapeScale;     // the shape spans 1 / shapeScale of the square
+    float paintAngle;     // the bristles' angle: -(travel direction) for a brush that does not turn
+    float paintScale;
+    float paperScale;
+    vec2 paperOffset;
+    float amount;         // m_a: the paint the dab carries (pressure)
+    float heightRate;     // m_heightMapRate: the thickness it lays
+};
+
+// What a pixel holds, as the dab finds it and leaves it.
+struct PaintPixel {
+    vec4 color;
+    vec4 info;
+    vec4 height;  // a layer data texel
+};
+
+vec2 turned(vec2 v, float degrees) {
+    float a = radians(degrees);
+    float c = cos(a), s = sin(a);
+    return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+
+float mask(sampler2D tex, vec2 uv) { return textureLod(tex, uv, 0.0).r; }
+
+// --- Paint models and render types ---------------------------------------------------------------
+
+struct Model {
+    float height;    // body height at the middle of the tip
+    float ridge;     // edge ridges, in units of the body
+    float bristles;  // depth of the bristle grooves (0..1)
+    float dome;      // 1 rounded across the stroke, 0 a flat plateau
+    float grain;     // how much the grain shapes coverage and body
+    float mixing;    // how readily the dab mixes with the wet paint under it
+    float body;      // opacity of the colour a dab lays
+};
+
+Model modelOf(int paintModel) {
+    switch (paintModel) {
+        case 0: return Model(0.0, 0.0, 0.0, 1.0, 0.0, 0.6, 0.35);   // Transparent: a glaze, no body
+        case 1: return Model(0.3, 0.0, 0.3, 1.0, 0.0, 2.0, 0.8);    // Blend: low body, mixes freely
+        case 2: return Model(1.0, 0.6, 0.0, 1.0, 0.0, 0.5, 1.0);    // Thick: a smooth heavy body
+        case 3: return Model(0.55, 0.1, 0.2, 0.3, 0.0, 1.6, 0.9);   // Moist: soft, wet, flattened
+        case 5: return Model(0.6, 0.1, 0.2, 1.0, 1.0, 1.0, 1.0);    // Grain: body and cover follow the grain
+        case 6: return Model(0.5, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0);    // Basic Model: flat, even
+        default: return Model(0.85, 0.5, 0.65, 1.0, 0.0, 1.0, 1.0); // Brush Stroke
+    }
+}
+
+// The render type scales the body and softens it: 0 Transparent, 1 Thick, 2 Moist.
+vec3 bodyOf(int renderType) {
+    // x height, y bristle depth kept, z colour opacity
+    switch (renderType) {
+        case 0: return vec3(0.35, 1.0, 0.45);
+        case 2: return vec3(0.7, 0.35, 0.85);
+        default: return vec3(1.0, 1.0, 1.0);
+    }
+}
+
+// --- Tip -------------------------------------------------------------------------------------------
+
+struct Tip {
+    float cover;    // 0..1: how much of the tip touches the pixel
+    float profile;  // 0..1+: the body across the stroke, ridges included
+    float along;    // place along the travel direction, -1 rear .. 1 front
+    float across;   // place across it, -1 .. 1 (the tip's radius is 1)
+};
+
+Tip tipAt(DabPlace d, Model model, vec3 body) {
+    Tip tip;
+    vec2 c = d.t - 0.5;
+    vec2 s = 0.5 + turned(c, d.shapeAngle) * d.shapeScale;
+    float shape = all(greaterThanEqual(s, vec2(0.0))) && all(lessThanEqual(s, vec2(1.0))) ? mask(_Shape, s) : 0.0;
+    vec2 q = turned(c, d.paintAngle) * d.shapeScale * 2.0;
+    tip.along = q.x;
+    tip.across = q.y;
+
+    float grain = mask(_Grain, fract(d.grainOffset + turned(c, d.grainAngle) * d.grainScale));
+    float tooth = mask(heightMapPaper, d.paperOffset + c * d.paperScale);
+    // A light load catches only the tops of the paper's tooth; a full one fills it.
+    float load = clamp(d.amount, 0.0, 1.0);
+    float toothCatch = smoothstep(0.0, 0.6, tooth + load * 0.8);
+    tip.cover = shape * mix(1.0, grain, max(model.grain, 0.35)) * toothCatch;
+
+    float y = min(abs(q.y), 1.0);
+    float dome = mix(1.0, pow(1.0 - y * y, 0.6), model.dome);
+    float ridgeDistance = (y - kRidgeAt) / kRidgeWidth;
+    float ridge = exp(-ridgeDistance * ridgeDistance);
+    vec2 bristleUv = vec2(q.x * kBristleStretch, q.y * 0.5) * max(d.paintScale, 0.1) + 0.5;
+    float bristle = mask(paint_grain, fract(bristleUv));
+    float bristles = mix(1.0, bristle, model.bristles * body.y);
+    float grainBody = mix(1.0, grain, model.grain);
+    tip.profile = (dome * bristles + ridge * model.ridge) * grainBody * shape;
+    return tip;
+}
+
+// --- Colour ----------------------------------------------------------------------------------------
+
+// How much of the wet paint under the tip the dab takes in, by blend type: 0 the same over the
+// tip, 1 growing smoothly toward its rear (a soft tail), 2 a hard step at its middle.
+float tailOf(float along, int blendType) {
+    switch (blendType) {
+        case 1: return mix(0.4, 1.8, smoothstep(1.0, -1.0, along));
+        case 2: return along < 0.0 ? 2.0 : 0.3;
+        default: return 1.0;
+    }
+}
+
+vec4 colourAt(vec4 color, vec4 under, Tip tip, DabPlace d, Model model, vec3 body, int blendType) {
+    // The brush colour along the line across the tip: picked-up colours come back as streaks.
+    vec2 brushUv = 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle);
+    vec4 brush = textureLod(texture_color, brushUv, 0.0);
+    float mixing = clamp(m_blendRate * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, 1.0);
+    vec3 laid = mixPaint(brush.rgb, under.rgb, mixing);
+    float opacity = clamp(tip.cover * kColourRate * (0.5 + 0.5 * d.amount) * model.body * body.z * brush.a, 0.0, 1.0);
+    float a = color.a + (1.0 - color.a) * opacity;
+    vec3 rgb = a > 0.0 ? mix(color.rgb, laid, opacity / a) : color.rgb;
+    return vec4(rgb, a);
+}
+
+// --- Height ----------------------------------------------------------------------------------------
+
+float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 body) {
+    float pile = min(d.heightRate * kLoadHeight, (0.2 + _thicknessRate) * kPilePerViscosity);
+    float rate = clamp(tip.cover * kBodyRate, 0.0, 1.0);
+    float raised = pile * model.height * body.x * tip.profile;
+    if (_paintType == 2) {
+        // Overlap: the new paint replaces the body under it instead of adding to it.
+        float target = hStart * (1.0 - min(tip.cover, 1.0)) + raised;
+        return h + (target - h) * rate;
+    }
+    float target = hStart + raised;
+    return h + max(target - h, 0.0) * rate;
+}
+
+// --- One dab on one pixel -------------------------------------------------------------------------
+
+// Dilute paint stays wet: the wetness a dab leaves, from the paint's dilution.
+float wetnessOf(float diluteRate) { return clamp((diluteRate - 0.3) / 0.7, 0.0, 1.0); }
+
+PaintPixel layDab(PaintPixel px, vec4 under, float hStart, DabPlace d, int blendType) {
+    Model model = modelOf(m_useHeightMap);
+    vec3 body = bodyOf(m_renderType);
+    Tip tip = tipAt(d, model, body);
+    if (tip.cover <= 0.0) return px;
+    float h = decodeHeight(px.height);
+
+    if (m_toolType == 5) {
+        // The eraser takes colour and body away.
+        float take = clamp(tip.cover * kEraseRate * (0.4 + 0.6 * d.amount), 0.0, 1.0);
+        px.color.a *= 1.0 - take;
+        if (px.color.a < 0.5 / 255.0) px.color = vec4(1.0, 1.0, 1.0, 0.0);
+        float erased = h * (1.0 - take);
+        px.height = withAddedHeight(encodeHeight(erased, px.height), 0.0);
+        px.info = mix(px.info, vec4(1.0, 1.0, 0.0, 1.0), take);
+        return px;
+    }
+
+    px.color = colourAt(px.color, under, tip, d, model, body, blendType);
+    float raised = heightAt(h, hStart, tip, d, model, body);
+    vec4 height = encodeHeight(raised, px.height);
+    height.r = max(px.height.r, tip.cover * wetnessOf(_diluteRate));
+    px.height = withAddedHeight(height, raised - h);
+
+    float laid = clamp(tip.cover * kColourRate * 2.0, 0.0, 1.0);
+    vec4 info = vec4(_smoothess, 1.0 - 0.25 * _ambient_occlusion * (1.0 - clamp(tip.profile, 0.0, 1.0)), _metallic, 1.0);
+    px.info = mix(px.info, info, laid);
+    return px;
+}

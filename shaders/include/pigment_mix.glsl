@@ -1,0 +1,39 @@
+// Mixing paint as pigment, not as light. The lookup "m_colorBlend" holds, at texel (i, j), the
+// equal mix of the pure pigments of hue (i + 0.5) / 256 and (j + 0.5) / 256: blue and yellow
+// give green there, not grey. A mix of two paints takes its hue from the lookup, its value and
+// saturation from the two paints, and falls back to a plain mix where either paint is grey (a
+// grey has no hue to mix).
+// Needs: uniform sampler2D m_colorBlend.
+
+vec3 paintHsv(vec3 c) {
+    float hi = max(c.r, max(c.g, c.b));
+    float lo = min(c.r, min(c.g, c.b));
+    float d = hi - lo;
+    float h = 0.0;
+    if (d > 1e-5) {
+        if (hi == c.r) h = (c.g - c.b) / d;
+        else if (hi == c.g) h = (c.b - c.r) / d + 2.0;
+        else h = (c.r - c.g) / d + 4.0;
+        h = fract(h / 6.0 + 1.0);
+    }
+    return vec3(h, hi > 1e-5 ? d / hi : 0.0, hi);
+}
+
+// The mix of paint a with paint b, t of b (0..1).
+vec3 mixPaint(vec3 a, vec3 b, float t) {
+    vec3 plain = mix(a, b, t);
+    if (t <= 0.0 || t >= 1.0) return plain;
+    vec3 ha = paintHsv(a), hb = paintHsv(b);
+    float chroma = sqrt(ha.y * hb.y);
+    if (chroma < 0.02) return plain;
+    vec3 hue = textureLod(m_colorBlend, vec2(ha.x, hb.x), 0.0).rgb;
+    float hueTop = max(hue.r, max(hue.g, hue.b));
+    vec3 hueDir = hueTop > 1e-4 ? hue / hueTop : vec3(1.0);
+    // The equal mix at the mean value and saturation of the two, a little darker as pigments
+    // absorb together.
+    float value = mix(ha.z, hb.z, 0.5) * 0.92;
+    float saturation = mix(ha.y, hb.y, 0.5);
+    vec3 middle = mix(vec3(1.0), hueDir, saturation) * value;
+    vec3 pigment = t < 0.5 ? mix(a, middle, t * 2.0) : mix(middle, b, t * 2.0 - 1.0);
+    return mix(plain, pigment, chroma);
+}
