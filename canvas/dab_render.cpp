@@ -215,9 +215,9 @@ void bufferTemp::strokeStartGpu(float x, float y) {
             const int base = integerPart((m_info.m_drawWidthStart + (m_info.m_drawWidth - m_info.m_drawWidthStart) * 0.5f) *
                                          m_info.size * 0.9f);
             const int P = (std::max(base, 10) / 32) * 32 + 32;
-            m_shader->setInt(k, "_paintType", 0);
-            m_shader->setInt(k, "thicknessType", 3);
-            m_shader->setInt(k, "m_toolType", -1);
+            m_shader->setInt("_paintType", 0);
+            m_shader->setInt("thicknessType", 3);
+            m_shader->setInt("m_toolType", -1);
             m_shader->setTexture(k, "out_1", colorBuffer);
             m_shader->setTexture(k, "paperColor", current->layer);
             m_shader->setTexture(k, "data", current->data);
@@ -225,10 +225,10 @@ void bufferTemp::strokeStartGpu(float x, float y) {
             m_shader->setTexture(k, "heightMap_background_old", current->info);
             m_shader->setTexture(k, "out_data", texture_t);
             m_shader->setTexture(k, "out_info", m_paperInfo);
-            m_shader->setInt(k, "_X", integerPart(x) - P / 2);
-            m_shader->setInt(k, "_Y", integerPart(y) - P / 2);
-            m_shader->setInt(k, "_XT", P);
-            m_shader->setInt(k, "_YT", P);
+            m_shader->setInt("_X", integerPart(x) - P / 2);
+            m_shader->setInt("_Y", integerPart(y) - P / 2);
+            m_shader->setInt("_XT", P);
+            m_shader->setInt("_YT", P);
             m_shader->dispatch(k, 7, 7, 1);
         }
     } else if (m_info.reset_color == 1 && m_useImage == 0 && colorBuffer && m_fillMat) {
@@ -564,24 +564,24 @@ void bufferTemp::computeDab(const ComputeDab& d) {
     const int k = draw_shader;
     platform::ComputeProgram& s = *m_shader;
     const int half = d.box / 2;
-    s.setFloat(k, "grain_r", d.addr[0]);
-    s.setFloat(k, "grain_s", d.addr[1]);
-    s.setFloat(k, "grain_x", d.addr[2]);
-    s.setFloat(k, "grain_y", d.addr[3]);
-    s.setFloat(k, "shape_r", d.addr[4]);
-    s.setFloat(k, "shape_s", d.addr[5]);
-    s.setFloat(k, "shape_x", 0);
-    s.setFloat(k, "shape_y", 0);
-    s.setFloat(k, "paint_r", d.addr[8]);
-    s.setFloat(k, "paint_s", d.addr[9]);
-    s.setFloat(k, "paint_x", 0);
-    s.setFloat(k, "paint_y", 0);
-    s.setFloat(k, "paper_r", 0);
-    s.setFloat(k, "paper_s", d.addr[13]);
-    s.setFloat(k, "paper_x", static_cast<float>(d.x - half));
-    s.setFloat(k, "paper_y", static_cast<float>(d.y - half));
-    s.setFloat(k, "m_a", 0.6f);
-    s.setFloat(k, "m_heightMapRate", d.h);
+    s.setFloat("grain_r", d.addr[0]);
+    s.setFloat("grain_s", d.addr[1]);
+    s.setFloat("grain_x", d.addr[2]);
+    s.setFloat("grain_y", d.addr[3]);
+    s.setFloat("shape_r", d.addr[4]);
+    s.setFloat("shape_s", d.addr[5]);
+    s.setFloat("shape_x", 0);
+    s.setFloat("shape_y", 0);
+    s.setFloat("paint_r", d.addr[8]);
+    s.setFloat("paint_s", d.addr[9]);
+    s.setFloat("paint_x", 0);
+    s.setFloat("paint_y", 0);
+    s.setFloat("paper_r", 0);
+    s.setFloat("paper_s", d.addr[13]);
+    s.setFloat("paper_x", static_cast<float>(d.x - half));
+    s.setFloat("paper_y", static_cast<float>(d.y - half));
+    s.setFloat("m_a", 0.6f);
+    s.setFloat("m_heightMapRate", d.h);
     if (mat) {
         mat->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         mat->setFloat("m_blendRate", toolsType != 0 ? (1 - pressure) * 0.2f : m_info.y);
@@ -600,11 +600,11 @@ void bufferTemp::computeDab(const ComputeDab& d) {
     s.setTexture(k, "data", current->layer);
     s.setTexture(k, "out_color", colorBuffer);
     s.setTexture(k, "m_colorBlend", m_colorBlend);
-    s.setFloat(k, "m_rate_width", preset ? preset->m_blendRate : 0.0f);
-    s.setInt(k, "_X", d.x - half);
-    s.setInt(k, "_Y", d.y - half);
-    s.setInt(k, "_XT", d.box);
-    s.setInt(k, "_YT", d.box);
+    s.setFloat("m_rate_width", preset ? preset->m_blendRate : 0.0f);
+    s.setInt("_X", d.x - half);
+    s.setInt("_Y", d.y - half);
+    s.setInt("_XT", d.box);
+    s.setInt("_YT", d.box);
     s.dispatch(k, d.box / 32, d.box / 32, 1);
 }
 
@@ -624,16 +624,16 @@ void bufferTemp::computeSegmentFinish(int g, int pickUpSize, float tx, float ty)
             s.setTexture(k, "heightMap_background_old", current->info);
             s.setTexture(k, "out_data", texture_t);
             s.setTexture(k, "out_info", m_paperInfo);
-            s.setFloat(k, "m_a", preset ? preset->_paintTypeRate : 0.0f);
-            s.setInt(k, "_paintType", preset ? preset->_paintType : 0);
-            s.setInt(k, "thicknessType", 0);
-            s.setInt(k, "m_toolType", -1);
+            s.setFloat("m_a", preset ? preset->_paintTypeRate : 0.0f);
+            s.setInt("_paintType", preset ? preset->_paintType : 0);
+            s.setInt("thicknessType", 0);
+            s.setInt("m_toolType", -1);
             s.dispatch(k, g, g, 1);
         }
-        s.setFloat(k, "m_a", 1);
-        s.setInt(k, "_paintType", 0);
-        s.setInt(k, "thicknessType", 1);
-        s.setVector(k, "_Color", {_paper_color.r, _paper_color.g, _paper_color.b, _paper_color.a});
+        s.setFloat("m_a", 1);
+        s.setInt("_paintType", 0);
+        s.setInt("thicknessType", 1);
+        s.setVector("_Color", {_paper_color.r, _paper_color.g, _paper_color.b, _paper_color.a});
         s.setTexture(k, "heightMap_background", texture_t);
         s.setTexture(k, "out_data", texture_t);
         s.setTexture(k, "out_info", m_paperInfo);
@@ -642,7 +642,7 @@ void bufferTemp::computeSegmentFinish(int g, int pickUpSize, float tx, float ty)
         if (put_layer >= 0) {
             s.setTexture(put_layer, "data", current->data);
             s.setTexture(put_layer, "out_data", current->data);
-            s.setFloat(put_layer, "m_rate", (1 - m_info.diluteRate) * 0.2f);
+            s.setFloat("m_rate", (1 - m_info.diluteRate) * 0.2f);
             s.dispatch(put_layer, g, g, 1);
         }
         for (std::size_t i = 0; i < m_layerList.size(); ++i) {
@@ -650,7 +650,7 @@ void bufferTemp::computeSegmentFinish(int g, int pickUpSize, float tx, float ty)
             s.setTexture(k, "paperColor", static_cast<int>(i) == layer_id ? m_paperInfo_bak : l.layer);
             s.setTexture(k, "data", l.data);
             s.setTexture(k, "heightMap_background_old", l.info);
-            s.setInt(k, "m_toolType", static_cast<int>(i));
+            s.setInt("m_toolType", static_cast<int>(i));
             s.dispatch(k, g, g, 1);
         }
     }

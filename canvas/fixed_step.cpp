@@ -96,9 +96,9 @@ void bufferTemp::dryingPass() {
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);
         m_shader->setTexture(m_shader_id, "out_data", layer);
-        m_shader->setFloat(m_shader_id, "m_a", -0.01f);
-        m_shader->setInt(m_shader_id, "m_width", m_width);
-        m_shader->setInt(m_shader_id, "m_height", m_height);
+        m_shader->setFloat("m_a", -0.01f);
+        m_shader->setInt("m_width", m_width);
+        m_shader->setInt("m_height", m_height);
         m_shader->dispatch(m_shader_id, m_width / 32 + 1, m_height / 32 + 1, 1);
         platform::copyTexture(*layer, *m_paperInfo_t);
     }

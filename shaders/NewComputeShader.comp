@@ -175,8 +175,9 @@ void smudgePickUp(ivec2 b) {
     imageStore(out_1, b, texelFetch(paperColor, p, 0));
 }
 
-// The layer with the stroke's dabs (_BackTex) becomes the merge source (out_1).
-void keepStroke(ivec2 p) { imageStore(out_1, p, texelFetch(_BackTex, p, 0)); }
+// The working copy of the layer, on which the dabs were laid in place ("paperColor"), becomes
+// the merge source (out_1); the layer itself (_BackTex) stays as it was until the stroke ends.
+void keepStroke(ivec2 p) { imageStore(out_1, p, texelFetch(paperColor, p, 0)); }
 
 void main() {
     if (m_toolType >= 0) {
