@@ -52,13 +52,8 @@ void bufferTemp::layoutFixedPanels() {}
 void bufferTemp::layoutColourSwatch() {}
 
 // Later parts of the painting: the paper material choice, the main layout and the brush preview
-// replay; the view gestures; the panels (layer menu, colour plane and swatch, note toast) and the
+// replay; the panels (layer menu, colour plane and swatch, note toast) and the
 // autosave. Until they exist the steps that call them go on as when their objects are absent.
-void bufferTemp::rightDragContinue() {}
-void bufferTemp::rightDragStartStop() {}
-bool bufferTemp::keyHeldViewDrags() { return false; }
-bool bufferTemp::twoFingerGesture() { return false; }
-void bufferTemp::wheelZoom() {}
 void bufferTemp::updateLayerThumbnails() {}
 void bufferTemp::showBrushColour() {}
 void bufferTemp::hideColourPlane() {}

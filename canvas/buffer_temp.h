@@ -15,6 +15,8 @@
 //   stroke.cpp        camMove, the stroke engine, and its geometry functions
 //   dab_render.cpp    the GPU side of painting: brush textures, stroke start, segments, merge
 //   gpu_steps.cpp     fills and the resting values of the layer material, shared by the above
+//   view_gestures.cpp pan, zoom and turn of the view; the key-held value drags
+//   sheet.cpp         a new sheet, clearing it, the paper material and the light
 //   layers.cpp        the layer stack, the undo history, the full recomposite, reDraw, clear
 
 #include <deque>

@@ -360,9 +360,6 @@ void bufferTemp::flushDabs() {
     mat->setFloat("_Y", last.rect[1]);
     mat->setFloat("_XT", last.rect[2]);
     mat->setFloat("_YT", last.rect[3]);
-    const float W = static_cast<float>(texCopy->width()), H = static_cast<float>(texCopy->height());
-    (void)W;
-    (void)H;
     mat->setFloatArray("m_addr", std::vector<float>(last.addr, last.addr + 20));
     mat->setFloat("m_a", last.a);
     mat->setFloat("m_heightMapRate", last.h);
