@@ -67,6 +67,11 @@ int runApplication(const CommandLine& options) {
                 canvas->onButton(command);
             }
     };
+    // A scripted host pen event arrives as the host activity's call would.
+    e.hostPenHandler = [&e](const std::string& event) {
+        if (SceneObject* buffer = e.scene().find("buffer"))
+            if (auto* canvas = buffer->getComponent<bufferTemp>()) canvas->addPoint(event);
+    };
 
     long long frames = options.frames;
     if (script) {

@@ -15,6 +15,7 @@
 //   stroke.cpp        camMove, the stroke engine, and its geometry functions
 //   dab_render.cpp    the GPU side of painting: brush textures, stroke start, segments, merge
 //   gpu_steps.cpp     fills and the resting values of the layer material, shared by the above
+//   host_pen.cpp      pen events of the host activity, the input-type cycle
 //   view_gestures.cpp pan, zoom and turn of the view; the key-held value drags
 //   sheet.cpp         a new sheet, clearing it, the paper material and the light
 //   layers.cpp        the layer stack, the undo history, the full recomposite, reDraw, clear
@@ -228,6 +229,15 @@ public:
     // The fixed-rate step's drying pass of a dynamic paint.
     void dryingPass();
 
+    // --- Host pen events (host_pen.cpp) -----------------------------------------------------------------
+    // One pen event of the host activity, as JSON text.
+    void addPoint(const std::string& c_str);
+    // Asks the host activity to run its "test" method.
+    void OnPen(float c_str);
+    void onSide(float c_value);
+    // "drawToolsType": the next input-type choice (the host pen only on Android).
+    void cycleInputType();
+
     // --- Stroke engine (stroke.cpp) ------------------------------------------------------------------------
     platform::Task camMove(int type);
     // The tip extent T, the step length S and the margin M of the brush at the smoothed pressure.
@@ -347,6 +357,28 @@ public:
     void onSetPaper(const std::string& unused);
     // "paper_b", "paper_c", "paper_d": the default brush and a new sheet of a fixed size.
     void newSheetOfSize(int width, int height);
+    // "newCanvas" and "paper_a": the new-sheet dialog and a sheet of the size typed into it.
+    void showNewSheetDialog();
+    void newSheetFromDialog();
+    // Why a sheet of that size cannot be made, or empty: each side within the GPU's largest
+    // texture and kMaxSheetSide, and at most kMaxSheetPixels in all (a sheet holds about twenty
+    // canvas-size targets, plus three per layer and per history record).
+    static std::string sheetSizeProblem(int width, int height);
+    static constexpr int kMaxSheetSide = 8192;
+    static constexpr long long kMaxSheetPixels = 16777216;
+    // The paper material by canvas type, and the paper setters of the light menu.
+    void onPaperMat();
+    void pushPaperTextures();
+    void onPaperMat_smoothess(float v);
+    void onPaperMat_metallic(float v);
+    void onPaper_smoothess(float v);
+    void onDiluteRate(float v);
+    // The rows "_ambient_occlusion", "_paper_grain_scale", "_map_scale", "_paper_ambient", "paperScale".
+    void onPaperRow(const std::string& row, float v);
+    // The light: manual angles or the gyroscope; the commands and the menu rows that move it.
+    void applyLight(bool manualOnly);
+    void onLightCommand(const std::string& command);
+    void onLightRow(const std::string& row, float v);
     void relist_ui();
     platform::Task drawImage(int unused);
 

@@ -46,12 +46,26 @@ void bufferTemp::onButton(const std::string& command) {
         redo();
     } else if (command == "updateLayer") {
         updateLayer();
+    } else if (command == "newCanvas") {
+        showNewSheetDialog();
+    } else if (command == "paper_a") {
+        newSheetFromDialog();
+    } else if (command == "hide") {
+        if (m_ui) m_ui->setActive(false);
+    } else if (command == "paperMat_button") {
+        onPaperMat();
+        onButton("saveSystemInfo");
+        relist_ui();
+    } else if (command == "light_button" || command == "light_button_y" || command == "autoLight_button") {
+        onLightCommand(command);
     } else if (command == "paper_b") {
         newSheetOfSize(600, 1000);
     } else if (command == "paper_c") {
         newSheetOfSize(2000, 1050);
     } else if (command == "paper_d") {
         newSheetOfSize(4000, 2500);
+    } else if (command == "drawToolsType") {
+        cycleInputType();
     } else if (command == "paintButton") {
         nextPaint();
     } else if (command == "drawType") {

@@ -276,6 +276,14 @@ void clearCurrent(std::optional<Color> color, bool depth) {
     applyScissor();
 }
 
+int maxTextureSide() {
+    constexpr int kLayerLimit = 16384;
+    if (!ready()) return kLayerLimit;
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side > 0 ? std::min<int>(side, kLayerLimit) : kLayerLimit;
+}
+
 void setScissor(std::optional<PixelRect> rect) { g_device->scissor = rect; }
 
 PropertyBlock& globals() { return g_device->globals; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
+#include "platform/overlay/overlay.h"
+#include "platform/overlay/text_field_element.h"
+#include "platform/scene/scene.h"
 #include "tests/canvas/canvas_fixture.h"
 
 using gesso::bufferTemp;
@@ -40,4 +44,79 @@ TEST(Sheet, FixedSizesMakeANewSheetWithOneBlankLayer) {
     }
     EXPECT_EQ(c.m_layerInfoList.size(), 3u);
     run.runFrames(3);
+}
+
+namespace {
+
+// The new-sheet dialog's two fields, as the interface has them.
+struct SizeFields {
+    explicit SizeFields(platform::Engine& engine) {
+        platform::Element& canvas = engine.overlay().addCanvas("sheet dialog");
+        width = &canvas.add<platform::TextFieldElement>("paper_width_ui");
+        height = &canvas.add<platform::TextFieldElement>("paper_height_ui");
+    }
+    platform::TextFieldElement* width;
+    platform::TextFieldElement* height;
+};
+
+}  // namespace
+
+TEST(Sheet, ASizeFromTheDialogMakesTheSheetAndABadOneKeepsThePainting) {
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& c = run.canvas();
+    SizeFields fields(run.engine());
+    c.m_button_t = 0;
+    c.onButton("newCanvas");
+    EXPECT_EQ(fields.width->text(), "640");
+    EXPECT_EQ(fields.height->text(), "400");
+    fields.width->setText("700");
+    fields.height->setText("300");
+    c.m_button_t = 0;
+    c.onButton("paper_a");
+    EXPECT_EQ(c.m_width, 700);
+    EXPECT_EQ(c.m_height, 300);
+    EXPECT_EQ(c.texture->width(), 700);
+
+    const std::shared_ptr<gesso::DrawLayer> layerBefore = c.m_layerList.front();
+    struct Case {
+        const char* width;
+        const char* height;
+    };
+    for (const Case& k : {Case{"0", "300"}, Case{"-5", "300"}, Case{"abc", "300"}, Case{"20000", "300"},
+                          Case{"6000", "6000"}, Case{"99999999999", "2"}}) {
+        SCOPED_TRACE(std::string(k.width) + " x " + k.height);
+        fields.width->setText(k.width);
+        fields.height->setText(k.height);
+        c.m_button_t = 0;
+        c.onButton("paper_a");
+        EXPECT_EQ(c.m_width, 700);
+        EXPECT_EQ(c.m_height, 300);
+        EXPECT_EQ(c.m_layerList.front(), layerBefore) << "the painting is kept";
+        EXPECT_NE(c.str.find("New canvas"), std::string::npos) << c.str;
+    }
+}
+
+TEST(Light, CommandsWrapAndTheRelitReliefChanges) {
+    PaintingRun run(900, 600);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& c = run.canvas();
+    c.m_sysInfo.light_x = 60;
+    c.m_button_t = 0;
+    c.onButton("light_button");
+    EXPECT_FLOAT_EQ(c.m_sysInfo.light_x, -30);
+    platform::Vec3 angles = run.engine().scene().find("light")->transform().eulerAngles();
+    EXPECT_NEAR(angles.x, 46 - 30, 1e-3f);
+    c.m_button_t = 0;
+    c.onButton("light_button_y");
+    EXPECT_FLOAT_EQ(c.m_sysInfo.light_y, 1.5f);
+    // Automatic mode without a gyroscope keeps the manual position.
+    c.m_button_t = 0;
+    c.onButton("autoLight_button");
+    EXPECT_EQ(c.m_sysInfo.light_auto, 1);
+    angles = run.engine().scene().find("light")->transform().eulerAngles();
+    EXPECT_NEAR(angles.y, 59 + 1.5f, 1e-3f);
+    // Menu rows: (v - 0.5) x 30.
+    c.onLightRow("light_button", 1.0f);
+    EXPECT_FLOAT_EQ(c.m_sysInfo.light_x, 15);
 }

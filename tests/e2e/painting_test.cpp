@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,8 +55,13 @@ struct StrokeRun {
     platform::Image before, after;
 };
 
-StrokeRun paintStroke(const std::vector<Point>& path, const std::vector<std::string>& extraArgs = {}) {
+StrokeRun paintStroke(const std::vector<Point>& path, const std::vector<std::string>& extraArgs = {},
+                      const std::string& settings = "") {
     TempDir dir;
+    if (!settings.empty()) {
+        std::filesystem::create_directories(dir.path() / "data");
+        testing_support::writeFileBytes(dir.path() / "data" / "systemInfo.json", settings);
+    }
     std::ofstream script(dir.file("stroke.jsonl"));
     int frame = 170;
     script << "{\"frame\": " << frame++ << R"(, "type": "screenshot", "path": ")" << dir.file("before.png") << "\"}\n";
@@ -124,4 +130,60 @@ TEST(Painting, AMouseStrokeChangesTheScreenAlongItsPathAndNowhereElse) {
             painted += near;
         }
     EXPECT_GE(painted, samples - 1) << painted << " of " << samples;
+}
+
+TEST(Painting, MovingTheLightChangesTheReliefShadingMoreThanThePaper) {
+    const std::vector<Point> path = {{300, 400}, {900, 400}};
+    auto withLight = [&](float x, float y) {
+        return paintStroke(path, {}, "{\"ver_string\": \"0877\", \"light_x\": " + std::to_string(x) +
+                                         ", \"light_y\": " + std::to_string(y) +
+                                         ", \"_map_scale\": 0.6, \"_map_ambient\": 0.6, \"_paper_grain_scale\": 0.2, "
+                                         "\"_ambient_occlusion\": 1, \"m_smoothess\": 1, \"pressure_scale\": 1, "
+                                         "\"m_drawPath\": \"data:draw0\"}");
+    };
+    StrokeRun a = withLight(-30, -30);
+    StrokeRun b = withLight(40, 40);
+    ASSERT_EQ(a.run.exitCode, 0) << a.run.output;
+    ASSERT_EQ(b.run.exitCode, 0) << b.run.output;
+    ASSERT_EQ(a.after.width, b.after.width);
+    // Mean change between the two lights, on the stroke and on bare paper.
+    auto meanChange = [&](int y0, int y1) {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 450; x < 750; ++x, ++n) sum += channelDifference(a.after, b.after, x, y);
+        return sum / n;
+    };
+    const double onStroke = meanChange(380, 420);
+    const double onPaper = meanChange(650, 750);
+    EXPECT_GT(onStroke, 6.0);
+    EXPECT_GT(onStroke, onPaper * 1.5) << "stroke " << onStroke << ", paper " << onPaper;
+}
+
+TEST(Painting, HostPenEventsPaintUnderAndroid) {
+    TempDir dir;
+    std::ofstream script(dir.file("pen.jsonl"));
+    int frame = 170;
+    script << "{\"frame\": " << frame++ << R"(, "type": "screenshot", "path": ")" << dir.file("before.png") << "\"}\n";
+    auto pen = [&](int what, int x, int yFromTop) {
+        script << "{\"frame\": " << frame++ << R"(, "type": "host_pen", "text": "{\"what\": )" << what << R"(, \"x\": )"
+               << x << R"(, \"y\": )" << yFromTop << R"(, \"p\": 0.7}"})" << "\n";
+    };
+    pen(1, 300, 400);
+    for (int x = 320; x <= 900; x += 20) pen(6, x, 400);
+    pen(5, 900, 400);
+    script << "{\"frame\": " << frame + 4 << R"(, "type": "screenshot", "path": ")" << dir.file("after.png") << "\"}\n";
+    script.close();
+    auto run = runProgram(gessoExecutable(), {"--headless", "--platform", "android", "--data-dir", dir.file("data"),
+                                              "--cache-dir", dir.file("cache"), "--script", dir.file("pen.jsonl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const platform::Image a = readPng(dir.file("before.png"));
+    const platform::Image b = readPng(dir.file("after.png"));
+    ASSERT_EQ(a.height, 800);
+    ASSERT_EQ(b.height, 800);
+    // 400 pixels from the top of an 800-pixel screen.
+    int changed = 0;
+    for (int x = 450; x < 750; x += 10) changed += channelDifference(a, b, x, 400) > 24;
+    EXPECT_GE(changed, 28);
+    EXPECT_EQ(channelDifference(a, b, 600, 100), 0);
 }

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gpu/texture.h"
+#include "platform/system/host_activity.h"
+#include "platform/system/runtime_platform.h"
+#include "tests/canvas/canvas_fixture.h"
+
+using gesso::bufferTemp;
+using testing_support::PaintingRun;
+
+namespace {
+
+struct PlatformChoice {
+    explicit PlatformChoice(platform::RuntimePlatform p) { platform::setRuntimePlatform(p); }
+    ~PlatformChoice() { platform::setRuntimePlatform(std::nullopt); }
+};
+
+std::string event(int what, float x, float yFromTop, float p) {
+    return "{\"what\": " + std::to_string(what) + ", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(yFromTop) +
+           ", \"p\": " + std::to_string(p) + "}";
+}
+
+class HostPen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.startPainting()) << run.error();
+        c = &run.canvas();
+        c->m_button_t = 0;
+        c->m_info.size = 40;
+        run.runFrames(1);
+    }
+    // A host stroke from left to right at 300 pixels from the top, an event a frame.
+    void hostStroke() {
+        c->addPoint(event(1, 200, 300, 0.6f));
+        run.runFrames(2);
+        for (int i = 1; i <= 20; ++i) {
+            c->addPoint(event(6, 200.0f + 20 * i, 300, 0.6f));
+            run.runFrames(1);
+        }
+        c->addPoint(event(5, 600, 300, 0.6f));
+        run.runFrames(3);
+    }
+    int paintedRows(int x) {
+        const platform::Image colour = platform::readTexture(*c->currentLayer()->layer);
+        int rows = 0;
+        for (int y = 0; y < colour.height; ++y) rows += colour.at(x, y)[3] > 20;
+        return rows;
+    }
+
+    PlatformChoice android{platform::RuntimePlatform::Android};
+    PaintingRun run{900, 600, 221};
+    bufferTemp* c = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HostPen, InAutoModeTheHostPenPaintsAndTakesTheInput) {
+    c->m_sysInfo.manualToolsType = 0;
+    hostStroke();
+    EXPECT_EQ(c->m_drawToolsType, 2);
+    EXPECT_EQ(c->mouse_t, 50) << "host strokes keep device strokes out";
+    EXPECT_GT(paintedRows(400), 5);
+    // "y" counts from the top: the stroke lies 300 pixels below the top edge.
+    const platform::Image colour = platform::readTexture(*c->currentLayer()->layer);
+    EXPECT_GT(colour.at(400, 600 - 300)[3], 20);
+    EXPECT_EQ(c->m_layerInfoList.size(), 2u) << "the stroke end made its undo step";
+}
+
+TEST_F(HostPen, WithTheMouseChosenHostEventsChangeNothing) {
+    c->m_sysInfo.manualToolsType = 1;
+    c->m_drawToolsType = 0;
+    hostStroke();
+    EXPECT_EQ(c->m_drawToolsType, 0);
+    EXPECT_EQ(c->mouse_t, 0);
+    EXPECT_EQ(paintedRows(400), 0);
+    EXPECT_TRUE(c->m_pointList.empty());
+}
+
+TEST_F(HostPen, AMoveWithoutAStrokeAndTextThatIsNoEventAreDropped) {
+    c->m_sysInfo.manualToolsType = 0;
+    c->addPoint(event(6, 300, 300, 0.5f));
+    c->addPoint("not json");
+    c->addPoint("{\"what\": \"one\"}");
+    run.runFrames(2);
+    EXPECT_TRUE(c->m_pointList.empty());
+    EXPECT_TRUE(c->m_msgList.empty());
+}
+
+TEST_F(HostPen, AShapedTipEmphasisesTheFirstPointForTwentyNinePoints) {
+    c->m_sysInfo.manualToolsType = 0;
+    c->m_info.m_shapeType = 1;
+    // With the stroke task marked busy the messages stay in the queue, where they can be read.
+    auto postedAfter = [&](const std::string& text) {
+        c->m_msgList.clear();
+        c->draw_t = 1;
+        c->addPoint(text);
+        std::vector<int> codes;
+        for (const auto& m : c->m_msgList) codes.push_back(m.what);
+        c->draw_t = 0;
+        return codes;
+    };
+    EXPECT_EQ(postedAfter(event(1, 100, 300, 0.5f)), (std::vector<int>{1, 10}));
+    c->m_xBakDraw = 100;  // as the stroke task sets it from the first point it draws
+    c->m_yBakDraw = 300;
+    for (int i = 2; i <= 29; ++i) EXPECT_EQ(postedAfter(event(6, 100.0f + 5 * i, 300, 0.5f)), (std::vector<int>{6, 10}));
+    EXPECT_EQ(c->m_pointList.size(), 29u);
+    EXPECT_FLOAT_EQ(c->m_pointList.front()->p, 0.9f);
+    EXPECT_EQ(postedAfter(event(6, 300, 300, 0.5f)), (std::vector<int>{6})) << "the thirtieth point, without emphasis";
+    c->m_msgList.clear();
+}
+
+TEST(InputTypeCycle, TheHostPenChoiceExistsOnlyOnAndroid) {
+    for (auto [platformChoice, expected] :
+         {std::pair{platform::RuntimePlatform::Android, std::vector<int>{1, 2, 3, 4, 5, 0}},
+          std::pair{platform::RuntimePlatform::Linux, std::vector<int>{1, 2, 4, 5, 0, 1}}}) {
+        PlatformChoice choice(platformChoice);
+        PaintingRun run(900, 600);
+        ASSERT_TRUE(run.startPainting()) << run.error();
+        bufferTemp& c = run.canvas();
+        c.m_sysInfo.manualToolsType = 0;
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            c.m_button_t = 0;
+            c.onButton("drawToolsType");
+            seen.push_back(c.m_sysInfo.manualToolsType);
+            EXPECT_EQ(c.m_drawToolsType, std::max(c.m_sysInfo.manualToolsType - 1, 0));
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(HostActivity, OnPenAsksTheHostToRunTest) {
+    std::string called;
+    platform::setHostMethodReceiver([&](const std::string& method, const std::string&) { called = method; });
+    PaintingRun run(900, 600);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    run.canvas().OnPen(0);
+    EXPECT_EQ(called, "test");
+    platform::setHostMethodReceiver(nullptr);
+}
