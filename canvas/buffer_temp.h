@@ -18,6 +18,7 @@
 //   host_pen.cpp      pen events of the host activity, the input-type cycle
 //   view_gestures.cpp pan, zoom and turn of the view; the key-held value drags
 //   sheet.cpp         a new sheet, clearing it, the paper material and the light
+//   documents.cpp     artwork files, autosave, PNG export, the library walk, import, replay
 //   layers.cpp        the layer stack, the undo history, the full recomposite, reDraw, clear
 
 #include <deque>
@@ -381,6 +382,45 @@ public:
     void onLightRow(const std::string& row, float v);
     void relist_ui();
     platform::Task drawImage(int unused);
+
+    // --- Documents (documents.cpp) -------------------------------------------------------------------------
+    // Where saved artworks and PNG exports go on this platform.
+    std::string artworkFolder() const;
+    std::string exportFolder() const;
+    // A render target's pixels read through the canvas-size CPU image, and back.
+    platform::Bytes targetPixels(const std::shared_ptr<platform::RenderTarget>& target);
+    void uploadPixels(const platform::Bytes& pixels, const std::shared_ptr<platform::RenderTarget>& target);
+    // The save task: 1 the artwork ("save", "save_as"), 2 the autosave, 0 the PNG export.
+    platform::Task OnShow(int type);
+    platform::Task exportPng();
+    // "load": the artwork m_filePath names; false when nothing changed.
+    bool loadArtwork();
+    // The two previews of an artwork file.
+    bool getImage(const std::string& path, std::shared_ptr<platform::CpuImage>& colour,
+                  std::shared_ptr<platform::CpuImage>& thickness);
+    // The library's entries, walked from its folders, with their quarter-size pictures.
+    struct LibraryItem {
+        std::string path;
+        std::shared_ptr<platform::RenderTarget> colour;
+        std::shared_ptr<platform::RenderTarget> thickness;
+    };
+    std::vector<LibraryItem> m_libraryEntries;
+    platform::Task onShowLib();
+    void onLoadImage(const std::string& path);
+    void loadImageFile(const std::string& path);
+    platform::Task loadImage(std::string path);
+    // "saveDraw" and "show_image": the brush preset stored as a copy or in place, then previewed.
+    void saveBrushCopy();
+    void saveBrushInPlace();
+    bufferTemp* previewBrush(bool inPlace);
+    struct StrokeRecordPoint {
+        float x = 0, y = 0, p = 0;
+        int code = 0;
+    };
+    void startReplayPass(const std::vector<StrokeRecordPoint>& points);
+    void showReplayPaper(float uvX, float uvY, float ambient, float grain);
+    // The names the brush textures were loaded under.
+    std::string m_shapeNameLoaded, m_grainNameLoaded, m_paintNameLoaded;
 
     // --- Settings ---------------------------------------------------------------------------------------
     void saveSystemInfo();

@@ -80,8 +80,9 @@ const PaintInfo* bufferTemp::selectedPaint() const {
 void bufferTemp::loadBrushTextures() {
     if (!m_fillMat) return;
     // Prepared into a 1024 x 1024 mask through the fill material, kept as a 2D texture.
-    auto prepare = [&](const std::string& resource, std::shared_ptr<CpuImage>& field, int mode, float rate,
-                       bool readCorner) {
+    auto prepare = [&](const std::string& folder, const std::string& name, std::shared_ptr<CpuImage>& field,
+                       std::string& loadedName, int mode, float rate, bool readCorner) {
+        const std::string resource = folder + name;
         auto image = platform::loadResourceImage(resource);
         if (!image) {
             platform::logDebug("brush texture ", resource, ": ", image.message());
@@ -109,10 +110,11 @@ void bufferTemp::loadBrushTextures() {
         m_fillMat->setInt("m_type", 0);
         copyWhole(prepared.get(), result.get());
         field = result;
+        loadedName = name;
     };
-    prepare("shape/" + m_info.m_shapeName, m_shape, 5, 1.0f, true);
-    prepare("grain/" + m_info.m_grainName, m_grain, 150, m_info.m_grainLight, false);
-    prepare("grain/" + m_info.m_paintName, m_paint, 5, 1.0f, false);
+    prepare("shape/", m_info.m_shapeName, m_shape, m_shapeNameLoaded, 5, 1.0f, true);
+    prepare("grain/", m_info.m_grainName, m_grain, m_grainNameLoaded, 150, m_info.m_grainLight, false);
+    prepare("grain/", m_info.m_paintName, m_paint, m_paintNameLoaded, 5, 1.0f, false);
 }
 
 void bufferTemp::useDynamicTip() {
