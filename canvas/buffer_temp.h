@@ -87,6 +87,14 @@ public:
     virtual bool isPanel() const { return false; }
     virtual bool isSlider() const { return false; }
     virtual float value() const { return 0; }
+    // What the value drags of the held keys change: a slider's position, the colour of the
+    // colour plane or the hue strip (hue, saturation, value, each 0..1), the panel redrawn
+    // (1: with its content), and its width and height in game units for placing it.
+    virtual void setValue(float /*unused*/) {}
+    virtual platform::Vec3 hsv() const { return {}; }
+    virtual void setHsv(platform::Vec3 /*unused*/) {}
+    virtual void relist(int /*unused*/) {}
+    virtual platform::Vec2 extent() const { return {}; }
     // A dialog that closes when the background behind it is tapped.
     virtual bool closesOnBackground() const { return false; }
     virtual void onClose(const std::string& /*unused*/) {}
