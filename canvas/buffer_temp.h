@@ -235,6 +235,8 @@ public:
     bool keyHeldViewDrags();
     bool twoFingerGesture();
     void wheelZoom();
+    // Wheel notches gathered by the per-frame step for the next fixed step.
+    float m_wheelPending = 0;
     // The fixed-rate step's drying pass of a dynamic paint.
     void dryingPass();
 

@@ -94,6 +94,7 @@ void bufferTemp::frameStep() {
     if (!startupFinished() && draw_image == 0) return;
     Input& input = platform::input();
     const platform::RuntimePlatform runtime = platform::runtimePlatform();
+    m_wheelPending += input.wheelDelta();
 
     // 1.
     updateLayerThumbnails();

@@ -436,7 +436,10 @@ bool bufferTemp::twoFingerGesture() {
 void bufferTemp::wheelZoom() {
     if (draw_image != 0 || !m_target) return;
     const Input& input = platform::input();
-    const float wheel = input.wheelDelta();
+    // The wheel of the frames since the last fixed step: each notch zooms once, whether a
+    // frame runs no fixed step or several.
+    const float wheel = m_wheelPending;
+    m_wheelPending = 0;
     if (wheel == 0) return;
     const Vec2 mouse = input.mousePosition();
     const float factor = wheel > 0 ? 1.1f : 0.9f;

@@ -346,7 +346,7 @@ TEST_F(ViewGestures, TheWheelZoomsAboutThePointerWithinItsRange) {
         pivot().setLocalScale({k.pivotScale, k.pivotScale, k.pivotScale});
         input.beginFrame();
         input.moveMouse({300, 150});
-        input.scroll(k.notches);
+        c->m_wheelPending = k.notches;
         const platform::Vec2 underPointer = c->screenToCanvas(300, 150);
         c->wheelZoom();
         EXPECT_NEAR(pivot().localScale().x, k.wantPivotScale, 1e-4f);
@@ -366,6 +366,16 @@ TEST_F(ViewGestures, TheWheelZoomsAboutThePointerWithinItsRange) {
 }
 
 // [SECTION] Value drags and F -------------------------------------------------------------------
+
+TEST_F(ViewGestures, EachWheelNotchZoomsOnceWhateverTheFixedStepsOfItsFrame) {
+    // Headless frames are 1/60 s and fixed steps 1/50 s: one frame in six runs none, and some
+    // run two. A notch every other frame zooms once each, never lost and never twice.
+    std::vector<std::pair<int, std::string>> events = {{1, R"("type": "mouse_move", "x": 450, "y": 300)"}};
+    for (int i = 0; i < 6; ++i) events.push_back({2 + 2 * i, R"("type": "wheel", "delta": 1)"});
+    script(events);
+    run.runFrames(16);
+    EXPECT_NEAR(pivot().localScale().x, std::pow(1.1f, 6.0f), 1e-3f);
+}
 
 TEST_F(ViewGestures, TDragsTheThicknessSliderByAtMostAStepAFrame) {
     FakePanel& slider = addPanel("slider_houdu", true);
