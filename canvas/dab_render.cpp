@@ -16,7 +16,10 @@
 #include "canvas/buffer_temp.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
+#include "canvas/layer_composite.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
 #include "platform/render/camera.h"
@@ -431,75 +434,57 @@ void bufferTemp::finishSegment(const WorkRegion& r, float xbak, float ybak, floa
 
     // 3.
     L.setInt("_paintType", 0);
-    fillTarget(_rt[0].get(), kBlankHeight);
 
-    // 4. Region height composite.
-    for (std::size_t i = 0; i < m_layerList.size(); ++i) {
-        const DrawLayer& l = *m_layerList[i];
-        copyRegion(l.data.get(), r.x, r.y, r.w, r.h, _rt[2].get(), 0, 0);
-        L.setVector("uv_rect", regionUv);
-        L.setInt("useHeightMap", 54);
-        L.setTexture("_MainTexLayer", _rt[0]);
-        L.setTexture("heightMap", nullptr);
-        L.setVector("uv", {1, 1, 0, 0});
-        L.setFloat("m_pixcelSize", static_cast<float>(i));
-        blitThrough(_rt[2].get(), _rt[1].get(), &L);
-        L.setFloat("m_pixcelSize", 0);
-        copyWhole(_rt[1].get(), _rt[0].get());
-        copyRegion(_rt[0].get(), 0, 0, r.w, r.h, tex_t.get(), r.x, r.y);
-        L.setInt("useHeightMap", 0);
-    }
-
-    // 5. Region info composite.
-    for (std::size_t i = 0; i < m_layerList.size(); ++i) {
-        const DrawLayer& l = *m_layerList[i];
-        if (i == 0) {
-            copyRegion(l.info.get(), r.x, r.y, r.w, r.h, _rt[2].get(), 0, 0);
-            copyRegion(_rt[2].get(), 0, 0, r.w, r.h, m_paperInfo.get(), r.x, r.y);
-            continue;
-        }
-        L.setVector("uv_rect", regionUv);
-        L.setInt("useHeightMap", 530);
+    // 4-6. Region composite of height, info and colour, the stroke shown merged into the current
+    // layer: the merge first (into colorPaper, free once the segment's dabs are laid), then the
+    // layers in passes of kCompositeLayers, each pass's results copied into the regions of
+    // texture, tex_t and m_paperInfo, where the next pass goes on from them.
+    const bool merged = current->layer && colorPaper;
+    if (merged) {
+        copyRegion(current->layer.get(), r.x, r.y, r.w, r.h, _rt[2].get(), 0, 0);
+        L.setFloat("m_a", canvas2 ? P._paintTypeRate : B._paintTypeRate);
+        L.setInt("_paintType", canvas2 ? P._paintType : B._paintType);
         L.setTexture("_MainTexLayer", _rt[2]);
-        L.setTexture("heightMap", l.layer);
+        L.setTexture("heightMap", texCopyHeight);
         L.setVector("uv", {1, 1, 0, 0});
-        blitThrough(l.info.get(), _rt[1].get(), &L);
-        copyWhole(_rt[1].get(), _rt[2].get());
-        copyRegion(_rt[1].get(), 0, 0, r.w, r.h, m_paperInfo.get(), r.x, r.y);
         L.setInt("useHeightMap", 0);
-    }
-
-    // 6. Region colour composite, the stroke shown merged into the current layer.
-    fillTarget(_rt[0].get(), _paper_color);
-    for (std::size_t i = 0; i < m_layerList.size(); ++i) {
-        const DrawLayer& l = *m_layerList[i];
-        if (static_cast<int>(i) == layer_id) {
-            copyRegion(l.layer.get(), r.x, r.y, r.w, r.h, _rt[1].get(), 0, 0);
-            L.setFloat("m_a", canvas2 ? P._paintTypeRate : B._paintTypeRate);
-            L.setInt("_paintType", canvas2 ? P._paintType : B._paintType);
-            L.setTexture("_MainTexLayer", _rt[1]);
-            L.setTexture("heightMap", texCopyHeight);
-            L.setVector("uv", {1, 1, 0, 0});
-            L.setInt("useHeightMap", 0);
-            blitThrough(texCopy.get(), _rt[2].get(), &L);
-        } else {
-            copyRegion(l.layer.get(), r.x, r.y, r.w, r.h, _rt[2].get(), 0, 0);
-        }
+        blitThrough(texCopy.get(), colorPaper.get(), &L);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", 0);
-        L.setTexture("_MainTexLayer", _rt[0]);
         L.setTexture("heightMap", nullptr);
-        L.setInt("useHeightMap", 0);
-        L.setVector("uv_rect", {0, 0, 1, 1});
-        L.setVector("uv", {1, 1, 0, 0});
-        blitThrough(_rt[2].get(), _rt[1].get(), &L);
-        copyWhole(_rt[1].get(), _rt[0].get());
+    }
+    std::vector<const DrawLayer*> stack;
+    int currentInStack = -1;
+    for (std::size_t i = 0; i < m_layerList.size(); ++i) {
+        const DrawLayer* l = m_layerList[i].get();
+        if (!l || !l->layer || !l->data || !l->info) continue;
+        if (static_cast<int>(i) == layer_id) currentInStack = static_cast<int>(stack.size());
+        stack.push_back(l);
+    }
+    if (stack.empty()) {
+        fillTarget(_rt[0].get(), _paper_color);
+        copyRegion(_rt[0].get(), 0, 0, r.w, r.h, texture.get(), r.x, r.y);
+    }
+    const CompositeAccumulators sofar{texture, tex_t, m_paperInfo};
+    RenderTarget* outputs[3] = {_rt[0].get(), _rt[2].get(), _rt[1].get()};
+    L.setVector("uv_rect", regionUv);
+    L.setVector("uv", {1, 1, 0, 0});
+    for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
+        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
+        const int mergedHere = merged && currentInStack >= static_cast<int>(first) &&
+                                       currentInStack < static_cast<int>(first + count)
+                                   ? currentInStack - static_cast<int>(first)
+                                   : -1;
+        compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, _paper_color,
+                            mergedHere, mergedHere >= 0 ? colorPaper.get() : nullptr, outputs);
+        copyRegion(_rt[0].get(), 0, 0, r.w, r.h, texture.get(), r.x, r.y);
+        copyRegion(_rt[2].get(), 0, 0, r.w, r.h, tex_t.get(), r.x, r.y);
+        copyRegion(_rt[1].get(), 0, 0, r.w, r.h, m_paperInfo.get(), r.x, r.y);
     }
 
     // 7.
     resetLayerUv();
     copyRegion(tex_t.get(), r.x, r.y, r.w, r.h, texture_t.get(), r.x, r.y);
-    copyRegion(_rt[0].get(), 0, 0, r.w, r.h, texture.get(), r.x, r.y);
 
     // 8. The pen position of the stroke engine.
     m_xBakDraw = xbak;

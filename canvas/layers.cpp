@@ -14,11 +14,13 @@
 #include "canvas/buffer_temp.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "canvas/layer_composite.h"
 #include "canvas/layer_menu.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
@@ -331,55 +333,108 @@ void bufferTemp::updateLayer() {
 
 // [SECTION] Recomposite and redraw
 
+namespace {
+
+struct LayerSlot {
+    std::string colour, data, info;
+};
+
+const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
+    static const auto slots = [] {
+        std::array<LayerSlot, kCompositeLayers> named;
+        for (int k = 0; k < kCompositeLayers; ++k) {
+            const std::string prefix = "_Layer" + std::to_string(k);
+            named[static_cast<std::size_t>(k)] = {prefix + "Color", prefix + "Data", prefix + "Info"};
+        }
+        return named;
+    }();
+    return slots;
+}
+
+// The layers of the stack that have all three targets, bottom first.
+std::vector<const DrawLayer*> completeLayers(const std::vector<std::shared_ptr<DrawLayer>>& stack) {
+    std::vector<const DrawLayer*> complete;
+    for (const auto& l : stack)
+        if (l && l->layer && l->data && l->info) complete.push_back(l.get());
+    return complete;
+}
+
+}  // namespace
+
+void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
+                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
+                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
+    const auto& slots = layerSlots();
+    const std::size_t count = std::min(layers.size(), slots.size());
+    m.setInt("useHeightMap", 60);
+    m.setInt("m_layerCount", static_cast<int>(count));
+    m.setInt("m_layerStart", from ? 0 : 1);
+    m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
+    m.setColor("_PaperColor", paper);
+    m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
+    m.setTexture("_AccumHeight", from ? from->height : nullptr);
+    m.setTexture("_AccumInfo", from ? from->info : nullptr);
+    m.setTexture("heightMap", nullptr);
+    for (std::size_t k = 0; k < count; ++k) {
+        m.setTexture(slots[k].colour, layers[k]->layer);
+        m.setTexture(slots[k].data, layers[k]->data);
+        m.setTexture(slots[k].info, layers[k]->info);
+    }
+    platform::gpu::blitMulti(mergedColour, outputs, m);
+    // The material must not keep a layer's target alive after the layer is released.
+    for (const LayerSlot& slot : slots) {
+        m.clearProperty(slot.colour);
+        m.clearProperty(slot.data);
+        m.clearProperty(slot.info);
+    }
+    m.setTexture("_MainTexLayer", nullptr);
+    m.setTexture("_AccumHeight", nullptr);
+    m.setTexture("_AccumInfo", nullptr);
+    m.setInt("m_mergedLayer", -1);
+    m.setInt("useHeightMap", 0);
+}
+
 void bufferTemp::fullRecomposite() {
-    fillTarget(texture.get(), _paper_color);
+    // The composite pass starts from the paper colour itself: only an empty stack needs the fill.
+    if (!m_layerMat || completeLayers(m_layerList).empty()) fillTarget(texture.get(), _paper_color);
     recompositeLayers();
 }
 
+// All layers in passes of kCompositeLayers. The last pass writes what is shown (texture, tex_t
+// and texture_t, m_paperInfo); earlier passes alternate between that set and the scratch set
+// (layer, texture_t, buffer_layer), so that no pass reads a target it writes. Each pass gives
+// the bytes the loop of one colour, height and info pass per layer gives. `layer` keeps the
+// current layer's mirror when one pass does it all: every caller refills it afterwards.
 void bufferTemp::recompositeLayers() {
     if (!m_layerMat || !texture || !texture_t || !tex_t || !layer || !m_paperInfo) return;
-    platform::Material& m = *m_layerMat;
-    for (std::size_t i = 0; i < m_layerList.size(); ++i) {
-        const DrawLayer& l = *m_layerList[i];
-        if (!l.layer || !l.data || !l.info) continue;
-        // Height: the layer's height added to the sum of the layers below (layer 0 starts it).
-        m.setInt("useHeightMap", 54);
-        m.setTexture("_MainTexLayer", tex_t);
-        m.setTexture("heightMap", nullptr);
-        m.setVector("uv", {1, 1, 0, 0});
-        m.setVector("uv_rect", {0, 0, 1, 1});
-        m.setFloat("m_pixcelSize", static_cast<float>(i));
-        platform::gpu::blit(l.data.get(), *texture_t, &m);
-        m.setFloat("m_pixcelSize", 0);
-        m.setInt("useHeightMap", 0);
-        platform::copyTexture(*texture_t, *tex_t);
-
-        // Colour: the layer over what lies below it.
-        m.setInt("_paintType", 0);
-        m.setTexture("_MainTexLayer", texture);
-        m.setFloat("m_a", 1);
-        m.setTexture("heightMap", nullptr);
-        m.setInt("useHeightMap", 0);
-        m.setVector("uv", {1, 1, 0, 0});
-        platform::gpu::blit(l.layer.get(), *layer, &m);
-        platform::copyTexture(*layer, *texture);
-
-        // Info: laid over the info below by the layer's coverage.
-        if (i > 0) {
-            m.setInt("useHeightMap", 530);
-            m.setTexture("_MainTexLayer", m_paperInfo);
-            m.setTexture("heightMap", l.layer);
-            m.setVector("uv_rect", {0, 0, 1, 1});
-            m.setVector("uv", {1, 1, 0, 0});
-            platform::gpu::blit(l.info.get(), *layer, &m);
-            platform::copyTexture(*layer, *m_paperInfo);
-            m.setInt("useHeightMap", 0);
-        } else {
-            platform::copyTexture(*l.info, *m_paperInfo);
-        }
+    const std::vector<const DrawLayer*> stack = completeLayers(m_layerList);
+    if (stack.empty()) return;
+    const std::size_t passes = (stack.size() + kCompositeLayers - 1) / kCompositeLayers;
+    if (passes > 1 && !buffer_layer) {
+        platform::logError("recomposite: no scratch target for ", stack.size(), " layers");
+        return;
     }
-    // The material must not keep a layer's target alive after the layer is released.
-    m.setTexture("heightMap", nullptr);
+    platform::Material& m = *m_layerMat;
+    m.setVector("uv", {1, 1, 0, 0});
+    m.setVector("uv_rect", {0, 0, 1, 1});
+    const std::array<std::shared_ptr<RenderTarget>, 3> shown{texture, tex_t, m_paperInfo};
+    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{layer, texture_t, buffer_layer};
+    const std::array<std::shared_ptr<RenderTarget>, 3>* previous = nullptr;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        const bool toShown = (passes - 1 - pass) % 2 == 0;
+        const auto& into = toShown ? shown : scratch;
+        std::vector<RenderTarget*> outputs{into[0].get(), into[1].get(), into[2].get()};
+        // A single pass writes the second height as well; after a chain tex_t is copied over.
+        if (passes == 1) outputs.push_back(texture_t.get());
+        CompositeAccumulators from;
+        if (previous) from = {(*previous)[0], (*previous)[1], (*previous)[2]};
+        const std::size_t first = pass * kCompositeLayers;
+        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
+        compositeLayersPass(m, std::span(stack).subspan(first, count), previous ? &from : nullptr, _paper_color, -1,
+                            nullptr, outputs);
+        previous = &into;
+    }
+    if (passes > 1) platform::copyTexture(*tex_t, *texture_t);
 }
 
 void bufferTemp::reDraw(int) {

@@ -13,8 +13,17 @@
 //   150, 151 wet paint spreads: colour (150) and height (151) run a little into the
 //            neighbouring pixels where the wetness map old_heightMap is high (texel size in
 //            light_x, light_y)
+//   60       layer composite: up to kCompositeLayers layers (_Layer<k>Color, _Layer<k>Data,
+//            _Layer<k>Info, bottom first, m_layerCount of them) in one pass into three outputs:
+//            colour (0), composite height (1 and 3) and info (2), each exactly as modes 0, 54
+//            and 530 would leave it one layer at a time. m_layerStart 1: the first layer starts
+//            the stack (colour over _PaperColor, its height and info taken as they are);
+//            0: the pass goes on from _MainTexLayer (colour), _AccumHeight and _AccumInfo.
+//            The layer m_mergedLayer (-1: none) shows its colour from _MainTex instead, a
+//            target of the output's size (a stroke merged onto it); its own coverage still
+//            lays its info.
 //
-// Modes 0, 50, 53 and 54 read every input at the target's own coordinate; 530 and 550 read
+// Modes 0, 50, 53 and 54 read every input at the target's own coordinate; 530, 550 and 60 read
 // canvas-sized inputs into a smaller target at uv_rect.xy + uv * uv_rect.zw.
 #include "blit_vertex.glsl"
 
@@ -36,7 +45,24 @@ uniform float light_x;
 uniform float light_y;
 uniform vec4 uv;
 uniform vec4 uv_rect;
-out vec4 fragColor;
+uniform int m_layerCount;
+uniform int m_layerStart;
+uniform int m_mergedLayer;
+uniform vec4 _PaperColor;
+uniform sampler2D _AccumHeight;
+uniform sampler2D _AccumInfo;
+uniform sampler2D _Layer0Color, _Layer0Data, _Layer0Info;
+uniform sampler2D _Layer1Color, _Layer1Data, _Layer1Info;
+uniform sampler2D _Layer2Color, _Layer2Data, _Layer2Info;
+uniform sampler2D _Layer3Color, _Layer3Data, _Layer3Info;
+uniform sampler2D _Layer4Color, _Layer4Data, _Layer4Info;
+uniform sampler2D _Layer5Color, _Layer5Data, _Layer5Info;
+uniform sampler2D _Layer6Color, _Layer6Data, _Layer6Info;
+uniform sampler2D _Layer7Color, _Layer7Data, _Layer7Info;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 fragHeight;
+layout(location = 2) out vec4 fragInfo;
+layout(location = 3) out vec4 fragHeightCopy;
 
 #include "pigment_mix.glsl"
 
@@ -164,6 +190,55 @@ vec4 spreadHeight(ivec2 p) {
     return out_;
 }
 
+// The running composite of mode 60. Every step stores its result as an 8-bit target would, so
+// a pass of several layers gives the bytes that one pass per layer gives.
+struct Composite {
+    vec4 colour;
+    vec4 height;  // composite-height encoding; r and g those of the last layer's data
+    vec4 info;
+    bool started;
+};
+
+void compositeLayer(inout Composite c, sampler2D colourMap, sampler2D dataMap, sampler2D infoMap, int k) {
+    vec2 q = regionUv();
+    vec4 own = texelFetch(colourMap, texelOf(colourMap, q), 0);
+    vec4 shown = k == m_mergedLayer ? texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0) : own;
+    vec4 data = texelFetch(dataMap, texelOf(dataMap, q), 0);
+    vec4 info = texelFetch(infoMap, texelOf(infoMap, q), 0);
+    // Mode 0 with m_a 1 and no thickness: a plain cover by coverage.
+    c.colour = asStored(over(shown, shown.a, c.colour));
+    // Mode 54: the first layer writes its height alone, each later one adds to the sum.
+    float h = decodeHeight(data) + (c.started ? decodeHeight(c.height) : 0.0);
+    c.height = encodeHeight(h, data);
+    // Mode 530 above the first layer; the first one's info is copied.
+    c.info = c.started ? asStored(mix(c.info, info, own.a)) : info;
+    c.started = true;
+}
+
+void compositeLayers() {
+    Composite c;
+    if (m_layerStart != 0) {
+        c = Composite(asStored(_PaperColor), vec4(0.0), vec4(0.0), false);
+    } else {
+        vec2 q = regionUv();
+        c = Composite(texelFetch(_MainTexLayer, texelOf(_MainTexLayer, q), 0),
+                      texelFetch(_AccumHeight, texelOf(_AccumHeight, q), 0),
+                      texelFetch(_AccumInfo, texelOf(_AccumInfo, q), 0), true);
+    }
+    if (m_layerCount > 0) compositeLayer(c, _Layer0Color, _Layer0Data, _Layer0Info, 0);
+    if (m_layerCount > 1) compositeLayer(c, _Layer1Color, _Layer1Data, _Layer1Info, 1);
+    if (m_layerCount > 2) compositeLayer(c, _Layer2Color, _Layer2Data, _Layer2Info, 2);
+    if (m_layerCount > 3) compositeLayer(c, _Layer3Color, _Layer3Data, _Layer3Info, 3);
+    if (m_layerCount > 4) compositeLayer(c, _Layer4Color, _Layer4Data, _Layer4Info, 4);
+    if (m_layerCount > 5) compositeLayer(c, _Layer5Color, _Layer5Data, _Layer5Info, 5);
+    if (m_layerCount > 6) compositeLayer(c, _Layer6Color, _Layer6Data, _Layer6Info, 6);
+    if (m_layerCount > 7) compositeLayer(c, _Layer7Color, _Layer7Data, _Layer7Info, 7);
+    fragColor = c.colour;
+    fragHeight = c.height;
+    fragInfo = c.info;
+    fragHeightCopy = c.height;
+}
+
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     switch (useHeightMap) {
@@ -177,6 +252,7 @@ void main() {
         case 550: fragColor = pickUp(); break;
         case 150: fragColor = spreadColour(p); break;
         case 151: fragColor = spreadHeight(p); break;
+        case 60: compositeLayers(); break;
         default: fragColor = texelFetch(_MainTex, p, 0); break;
     }
 }

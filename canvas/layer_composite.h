@@ -1,0 +1,30 @@
+#pragma once
+
+#include <span>
+
+#include "platform/gpu/material.h"
+#include "platform/gpu/texture.h"
+
+namespace gesso {
+
+struct DrawLayer;
+
+// How many layers one pass of the layer material's composite mode (60) takes: three samplers a
+// layer, within the 32 a fragment stage may have, beside the material's own.
+inline constexpr int kCompositeLayers = 8;
+
+// One pass of the composite mode over up to kCompositeLayers layers, bottom first. The first
+// layer of the stack starts it (colour over the paper colour) when there is no accumulated
+// colour, height and info to go on from. The material's "uv_rect" says where the target lies on
+// the canvas; every canvas-sized input is read there. When mergedLayer (an index into layers)
+// is not -1, that layer shows mergedColour (a target of the outputs' size) in place of its own
+// colour. Outputs: colour, composite height, info, and optionally a second copy of the height.
+// The material is left in mode 0 and holds no layer's targets afterwards.
+struct CompositeAccumulators {
+    std::shared_ptr<const platform::Texture> colour, height, info;
+};
+void compositeLayersPass(platform::Material& material, std::span<const DrawLayer* const> layers,
+                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
+                         const platform::Texture* mergedColour, std::span<platform::RenderTarget* const> outputs);
+
+}  // namespace gesso
