@@ -8,6 +8,7 @@
 // GPU). Each case paints on a fresh sheet of its size in a data folder of its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -168,11 +169,25 @@ void BM_FullRecomposite(benchmark::State& state) {
         c.m_button_t = 0;
         c.addLayer();
     }
+    // The first pass builds the programs it needs; that is not the recomposite's cost.
+    c.fullRecomposite();
+    platform::gpu::finish();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         c.fullRecomposite();
         platform::gpu::finish();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     state.counters["layers"] = static_cast<double>(c.m_layerList.size());
+    // The same machine's full-canvas copy, measured here, as the unit of the recomposite's budget.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) platform::copyTexture(*c.texture, *c.layer);
+    platform::gpu::finish();
+    const double copy = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 10;
+    state.counters["copy_ms"] = copy * 1000;
+    const double perRecomposite = seconds / static_cast<double>(state.iterations());
+    state.counters["copies_per_layer"] = perRecomposite / (copy * static_cast<double>(c.m_layerList.size()));
 }
 BENCHMARK(BM_FullRecomposite)->ArgName("layers")->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

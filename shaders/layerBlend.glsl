@@ -37,7 +37,13 @@ uniform sampler2D heightMap;
 uniform vec4 heightMap_TexelSize;  // zeros when heightMap is unbound
 uniform sampler2D old_heightMap;
 uniform sampler2D m_colorBlend;
+// Each mode runs as a program of its own (see the variant switch of the GPU layer).
+#pragma variant useHeightMap 0 50 53 54 530 550 150 151 60
+#ifdef VARIANT_useHeightMap
+const int useHeightMap = VARIANT_useHeightMap;
+#else
 uniform int useHeightMap;
+#endif
 uniform int _paintType;
 uniform float m_a;
 uniform float m_pixcelSize;
@@ -45,7 +51,12 @@ uniform float light_x;
 uniform float light_y;
 uniform vec4 uv;
 uniform vec4 uv_rect;
+#pragma variant m_layerCount 1 2 3 4 5 6 7 8
+#ifdef VARIANT_m_layerCount
+const int m_layerCount = VARIANT_m_layerCount;
+#else
 uniform int m_layerCount;
+#endif
 uniform int m_layerStart;
 uniform int m_mergedLayer;
 uniform vec4 _PaperColor;

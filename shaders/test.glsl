@@ -19,7 +19,13 @@ in vec2 v_uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Color;
+// Each mode runs as a program of its own (see the variant switch of the GPU layer).
+#pragma variant m_type 0 1 5 6 15 53 150 5300
+#ifdef VARIANT_m_type
+const int m_type = VARIANT_m_type;
+#else
 uniform int m_type;
+#endif
 uniform float m_rate;
 out vec4 fragColor;
 

@@ -148,8 +148,9 @@ void drawQuad(const Texture* source, const Material* material) {
     perDraw.set("_MatrixV", Mat4::identity());
     perDraw.set("_MatrixP", Mat4::identity());
     if (source) perDraw.set("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), source));
-    glUseProgram(program->gl().glName());
-    program->gl().applyProperties({&perDraw, material ? &material->properties() : nullptr, &g_device->globals});
+    const GlProgram& gl = program->glFor({&perDraw, material ? &material->properties() : nullptr, &g_device->globals});
+    glUseProgram(gl.glName());
+    gl.applyProperties({&perDraw, material ? &material->properties() : nullptr, &g_device->globals});
     // Blits replace what is there: no blending unless the material asks for it, no depth.
     RenderState state = material ? material->state() : RenderState{};
     state.depthTest = false;
@@ -354,8 +355,9 @@ namespace {
 void drawMeshWith(const GpuMesh& mesh, const Material& material, const PropertyBlock& perDraw) {
     if (!g_device || !material.program() || mesh.indexCount() == 0) return;
     const ShaderProgram& program = *material.program();
-    glUseProgram(program.gl().glName());
-    program.gl().applyProperties({&perDraw, &material.properties(), &g_device->globals});
+    const GlProgram& gl = program.glFor({&perDraw, &material.properties(), &g_device->globals});
+    glUseProgram(gl.glName());
+    gl.applyProperties({&perDraw, &material.properties(), &g_device->globals});
     applyState(material.state());
     applyScissor();
     glBindVertexArray(mesh.vertexArray());

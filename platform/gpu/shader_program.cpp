@@ -1,5 +1,6 @@
 #include "platform/gpu/shader_program.h"
 
+#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -161,7 +162,8 @@ const UniformInfo* GlProgram::uniform(const std::string& name) const {
 bool GlProgram::declares(const std::string& name) const { return m_declared.count(name) > 0 || uniform(name); }
 
 Result<std::unique_ptr<GlProgram>> GlProgram::link(const std::string& label, const std::string& rawText,
-                                                   const std::vector<std::string>& stageDefines) {
+                                                   const std::vector<std::string>& stageDefines,
+                                                   const std::string& extraDefines) {
     auto text = expandIncludes(rawText, 0);
     if (!text) return fail("program \"" + label + "\": " + text.message());
     std::unique_ptr<GlProgram> program(new GlProgram());
@@ -176,7 +178,7 @@ Result<std::unique_ptr<GlProgram>> GlProgram::link(const std::string& label, con
         }
     };
     for (const std::string& define : stageDefines) {
-        std::string source = withDefine(*text, define);
+        std::string source = withDefine(*text, extraDefines.empty() ? define : define + "\n#define " + extraDefines);
         GLuint shader = glCreateShader(stageOf(define));
         const char* src = source.c_str();
         glShaderSource(shader, 1, &src, nullptr);
@@ -326,10 +328,71 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
     }
 }
 
+namespace {
+
+// The lines "#pragma variant NAME v1 v2 ...": int uniforms whose listed values get programs of
+// their own.
+std::vector<VariantSwitch> readVariantLines(const std::string& text) {
+    std::vector<VariantSwitch> switches;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string hash, pragma;
+        if (!(words >> hash >> pragma) || hash != "#pragma" || pragma != "variant") continue;
+        VariantSwitch sw;
+        words >> sw.name;
+        int v = 0;
+        while (words >> v) sw.values.insert(v);
+        if (!sw.name.empty() && !sw.values.empty()) switches.push_back(std::move(sw));
+    }
+    return switches;
+}
+
+constexpr int kNotListed = std::numeric_limits<int>::min();
+
+}  // namespace
+
 Result<std::shared_ptr<ShaderProgram>> ShaderProgram::fromText(const std::string& name, const std::string& text) {
     auto gl = GlProgram::link(name, text, {"VERTEX", "FRAGMENT"});
     if (!gl) return fail(gl.message());
-    return std::shared_ptr<ShaderProgram>(new ShaderProgram(std::move(*gl)));
+    std::shared_ptr<ShaderProgram> program(new ShaderProgram(std::move(*gl)));
+    program->m_switches = readVariantLines(text);
+    if (!program->m_switches.empty()) program->m_text = text;
+    return program;
+}
+
+const GlProgram& ShaderProgram::glFor(std::initializer_list<const PropertyBlock*> blocks) const {
+    if (m_switches.empty()) return *m_program;
+    std::vector<int> key;
+    std::string defines, label;
+    for (const VariantSwitch& sw : m_switches) {
+        const PropertyValue* value = nullptr;
+        for (const PropertyBlock* b : blocks)
+            if (b && (value = b->find(sw.name))) break;
+        int v = kNotListed;
+        if (value) {
+            if (const int* i = std::get_if<int>(value)) v = *i;
+            else if (const float* f = std::get_if<float>(value)) v = static_cast<int>(*f);
+        }
+        if (!sw.values.count(v)) v = kNotListed;
+        key.push_back(v);
+        if (v == kNotListed) continue;
+        if (!defines.empty()) defines += "\n#define ";
+        defines += "VARIANT_" + sw.name + " " + std::to_string(v);
+        label += " " + sw.name + " " + std::to_string(v);
+    }
+    if (defines.empty()) return *m_program;
+    auto found = m_variants.find(key);
+    if (found != m_variants.end()) return found->second ? *found->second : *m_program;
+    auto variant = GlProgram::link(m_program->name() + " (" + label.substr(1) + ")", m_text, {"VERTEX", "FRAGMENT"}, defines);
+    if (!variant) {
+        // The whole program still does the work, only slower.
+        logWarning(variant.message());
+        m_variants[key] = nullptr;
+        return *m_program;
+    }
+    return *(m_variants[key] = std::move(*variant));
 }
 
 }  // namespace platform

@@ -48,8 +48,10 @@ public:
     // float, a colour to a vector); a float array fills a float or vector array, packed.
     void applyProperties(std::initializer_list<const PropertyBlock*> blocks) const;
 
+    // extraDefines, when given, is one more "NAME VALUE" define line for every stage.
     static Result<std::unique_ptr<GlProgram>> link(const std::string& label, const std::string& text,
-                                                   const std::vector<std::string>& stageDefines);
+                                                   const std::vector<std::string>& stageDefines,
+                                                   const std::string& extraDefines = "");
 
 private:
     GlProgram() = default;
@@ -66,15 +68,43 @@ private:
 // world space), _LightColor (colour times intensity), _AmbientColor. For every sampler "x" a
 // declared vec4 "x_TexelSize" gets (1/width, 1/height, width, height), or zeros when nothing is
 // bound to "x". Blits draw a quad of -1..1 with identity matrices and uv 0..1.
+//
+// Variants. A program whose passes choose a mode by an int uniform can name it on a line
+// "#pragma variant NAME v1 v2 ..." (several such lines for several switches). A draw whose
+// values give a switch one of its listed values runs a program built for those values, with
+// "#define VARIANT_NAME v" after the stage's define, so the compiler drops the other modes (a
+// software rasteriser otherwise pays for every branch of a uniform switch). The text declares
+// each switch as
+//     #ifdef VARIANT_NAME
+//     const int NAME = VARIANT_NAME;
+//     #else
+//     uniform int NAME;
+//     #endif
+// Variants are built at their first use; one that does not build is logged and the whole
+// program is used in its place.
+struct VariantSwitch {
+    std::string name;
+    std::set<int> values;
+};
+
 class ShaderProgram {
 public:
     static Result<std::shared_ptr<ShaderProgram>> fromText(const std::string& name, const std::string& text);
     const std::string& name() const { return m_program->name(); }
+    // The whole program: its declarations are those of every variant.
     const GlProgram& gl() const { return *m_program; }
+    // The program to run with these values (the first block that holds the switch decides).
+    const GlProgram& glFor(std::initializer_list<const PropertyBlock*> blocks) const;
+    const std::vector<VariantSwitch>& variantSwitches() const { return m_switches; }
+    // Variants built so far (tests read it).
+    std::size_t variantCount() const { return m_variants.size(); }
 
 private:
     explicit ShaderProgram(std::unique_ptr<GlProgram> p) : m_program(std::move(p)) {}
     std::unique_ptr<GlProgram> m_program;
+    std::string m_text;
+    std::vector<VariantSwitch> m_switches;
+    mutable std::map<std::vector<int>, std::unique_ptr<GlProgram>> m_variants;
 };
 
 }  // namespace platform
