@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gpu/gpu.h"
+#include "platform/gpu/material.h"
 #include "tests/support/gpu_fixture.h"
 
 using namespace platform;
@@ -109,4 +111,49 @@ TEST_F(GpuTest, IncludesAreExpandedByName) {
     ASSERT_FALSE(missing);
     EXPECT_TRUE(contains(missing.message(), "nowhere.glsl")) << missing.message();
     EXPECT_TRUE(contains(missing.message(), "\"missingInclude\"")) << missing.message();
+}
+
+namespace {
+
+// A program of two modes chosen by "mode", listed as variants, and a third that is not.
+const char* const kModes = R"(
+#pragma variant mode 1 2
+#ifdef VARIANT_mode
+const int mode = VARIANT_mode;
+#else
+uniform int mode;
+#endif
+out vec4 fragColor;
+void main() {
+    switch (mode) {
+        case 1: fragColor = vec4(1, 0, 0, 1); break;
+        case 2: fragColor = vec4(0, 1, 0, 1); break;
+        default: fragColor = vec4(0, 0, 1, 1); break;
+    }
+}
+)";
+
+}  // namespace
+
+TEST_F(GpuTest, ModesListedAsVariantsRunAsProgramsOfTheirOwn) {
+    std::shared_ptr<platform::ShaderProgram> program = testing_support::makeProgram("modes", kModes);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(program->variantSwitches().size(), 1u);
+    platform::Material material(program);
+    EXPECT_TRUE(material.hasProperty("mode")) << "the switch is a property as before";
+    auto target = testing_support::makeTarget(2, 2);
+    auto drawnWith = [&](int mode) {
+        material.setInt("mode", mode);
+        platform::gpu::blit(nullptr, *target, &material);
+        const platform::Image image = platform::readTexture(*target);
+        const std::uint8_t* p = image.at(0, 0);
+        return platform::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    };
+    EXPECT_COLOR_NEAR(drawnWith(1), platform::Color(1, 0, 0, 1));
+    EXPECT_COLOR_NEAR(drawnWith(2), platform::Color(0, 1, 0, 1));
+    EXPECT_EQ(program->variantCount(), 2u);
+    // An unlisted value runs the whole program, which reads the uniform.
+    EXPECT_COLOR_NEAR(drawnWith(7), platform::Color(0, 0, 1, 1));
+    EXPECT_COLOR_NEAR(drawnWith(1), platform::Color(1, 0, 0, 1));
+    EXPECT_EQ(program->variantCount(), 2u) << "a variant is built once";
 }
