@@ -55,6 +55,14 @@ private:
     platform::Bytes m_bytes;
 };
 
+// Enciphered a piece at a time: the cipher returns a new buffer per call, and for a 40 MB layer
+// that buffer is fresh memory which the system must map page by page, costing more than the
+// cipher itself. In ECB every 16-byte block is enciphered on its own, so the cipher text of the
+// whole is the cipher text of its pieces; each piece but the last is a whole number of blocks,
+// and the padding block the cipher adds to it is dropped. Only the last piece keeps its padding.
+constexpr std::size_t kCipherPieceBytes = 256 * 1024;
+static_assert(kCipherPieceBytes % platform::AesCipher::kBlockBytes == 0);
+
 // The count and the bytes of one block, enciphered when asked.
 platform::Status writeBlock(FileWriter& out, platform::ByteView plain, bool encipher, const std::string& key) {
     if (!encipher) {
@@ -62,11 +70,17 @@ platform::Status writeBlock(FileWriter& out, platform::ByteView plain, bool enci
         out.bytes(plain);
         return {};
     }
-    platform::Result<platform::Bytes> cipherText = platform::AesCipher::encrypt(plain, key);
-    if (!cipherText) return platform::fail(cipherText.message());
-    out.int64(static_cast<std::int64_t>(cipherText->size()));
-    out.bytes(*cipherText);
-    return {};
+    out.int64(static_cast<std::int64_t>(cipherBytes(plain.size())));
+    for (std::size_t at = 0;;) {
+        const bool last = plain.size() - at <= kCipherPieceBytes;
+        platform::ByteView piece = plain.subspan(at, last ? plain.size() - at : kCipherPieceBytes);
+        platform::Result<platform::Bytes> cipherText = platform::AesCipher::encrypt(piece, key);
+        if (!cipherText) return platform::fail(cipherText.message());
+        const std::size_t keep = last ? cipherText->size() : piece.size();
+        out.bytes(platform::ByteView(cipherText->data(), keep));
+        if (last) return {};
+        at += piece.size();
+    }
 }
 
 platform::Status checkForWriting(const Artwork& artwork) {

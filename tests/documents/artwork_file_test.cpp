@@ -195,6 +195,25 @@ TEST(ArtworkFileTest, SavedBlocksAreAes256EcbOfThePixelsAtTheirOffsets) {
     }
 }
 
+TEST(ArtworkFileTest, LargeBlocksHoldTheCipherTextOfTheWholeBlock) {
+    // The writer enciphers big blocks piece by piece; the file must not show it. Sizes below, at
+    // and above one piece, an exact number of pieces, and pieces plus a rest.
+    for (auto [width, height] : {std::pair{100, 100}, std::pair{256, 256}, std::pair{512, 256}, std::pair{300, 301}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const Artwork artwork = makeArtwork(width, height, 1, 0);
+        const platform::Bytes file = encodeArtwork(artwork, kKey).value();
+        const std::size_t plain = static_cast<std::size_t>(width) * height * 4;
+        const std::size_t thicknessCount = 4048 + 16 + plain + 8;
+        const platform::Bytes expected = platform::AesCipher::encrypt(artwork.thickness, kKey).value();
+        ASSERT_EQ(int64At(file, thicknessCount), static_cast<std::int64_t>(expected.size()));
+        EXPECT_TRUE(slice(file, thicknessCount + 8, expected.size()) == expected);
+        const std::size_t infoCount = thicknessCount + 8 + expected.size() + 4020 + 2 * (8 + expected.size());
+        EXPECT_TRUE(slice(file, infoCount + 8, expected.size()) ==
+                    platform::AesCipher::encrypt(artwork.layers[0].info, kKey).value());
+        EXPECT_EQ(file.size(), infoCount + 8 + expected.size());
+    }
+}
+
 TEST(ArtworkFileTest, AnAutosaveKeepsEveryBlockReadableAsItIs) {
     const Artwork artwork = makeArtwork(100, 100, 1, 1);
     platform::Result<platform::Bytes> encoded = encodeArtwork(artwork, kKey);
