@@ -1,3 +1,7 @@
+// Index of this file:
+//   [SECTION] Writing   the file buffer, blocks (enciphered piece by piece), checks before writing
+//   [SECTION] Reading   a bounded cursor, the header and its limits, the layout, the previews
+//   the public functions at the end
 #include "documents/artwork_file.h"
 
 #include <bit>
