@@ -2,8 +2,10 @@
 //
 //   gesso_assets --color color.png --paper paper.png [--paper-size 512] [--seed 1]
 //   gesso_assets --brush-textures <resources> [--brush-seed 1] [--expect shape/round_soft ...]
+//   gesso_assets --pointlist <resources>/pointlist
 //
-// The brush textures go to <resources>/shape/ and <resources>/grain/. --expect names the files the
+// The brush textures go to <resources>/shape/ and <resources>/grain/. --pointlist writes the sample
+// stroke that brush previews replay, as its raw 12-byte records. --expect names the files the
 // build declares as its outputs; the run fails when they are not exactly the generator's textures,
 // so the build's list cannot drift from the table. Everything is deterministic: the same arguments
 // give the same bytes.
@@ -21,6 +23,7 @@
 #include "tools/gesso_assets/brush_textures.h"
 #include "tools/gesso_assets/color_lookup.h"
 #include "tools/gesso_assets/paper_grain.h"
+#include "tools/gesso_assets/sample_stroke_data.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     std::string colorPath;
     std::string paperPath;
     std::string brushTextureRoot;
+    std::string pointListPath;
     std::vector<std::string> expectedBrushTextures;
     int paperSize = 512;
     std::uint32_t seed = 1;
@@ -69,10 +73,11 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "seed of the paper grain");
     app.add_option("--brush-textures", brushTextureRoot, "resource folder to write the brush textures into");
     app.add_option("--brush-seed", brushSeed, "seed of the brush textures");
+    app.add_option("--pointlist", pointListPath, "the sample stroke resource to write");
     app.add_option("--expect", expectedBrushTextures, "the brush textures (folder/name) the build expects");
     CLI11_PARSE(app, argc, argv);
-    if (colorPath.empty() && paperPath.empty() && brushTextureRoot.empty()) {
-        std::cerr << "gesso_assets: nothing to write (give --color, --paper and/or --brush-textures)\n";
+    if (colorPath.empty() && paperPath.empty() && brushTextureRoot.empty() && pointListPath.empty()) {
+        std::cerr << "gesso_assets: nothing to write (give --color, --paper, --brush-textures and/or --pointlist)\n";
         return 2;
     }
     if (!expectedBrushTextures.empty() && !matchesTable(expectedBrushTextures)) return 2;
@@ -80,6 +85,13 @@ int main(int argc, char** argv) {
     if (!paperPath.empty() && !writePng(gesso_assets::makePaperGrain(paperSize, seed), paperPath)) return 1;
     if (!brushTextureRoot.empty()) {
         if (platform::Status written = gesso_assets::writeBrushTextures(brushTextureRoot, brushSeed); !written) {
+            std::cerr << "gesso_assets: " << written.message() << "\n";
+            return 1;
+        }
+    }
+    if (!pointListPath.empty()) {
+        platform::Bytes records = gesso::writeStrokeRecords(gesso_assets::makeSampleStroke());
+        if (platform::Status written = platform::writeFile(pointListPath, records); !written) {
             std::cerr << "gesso_assets: " << written.message() << "\n";
             return 1;
         }
