@@ -1,20 +1,41 @@
 #include "app/application.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 #include "app/painting_scene.h"
-#include "platform/core/log.h"
 #include "canvas/buffer_temp.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/scene/scene.h"
 #include "platform/files/app_folders.h"
 #include "platform/input/input_script.h"
 #include "platform/system/runtime_platform.h"
+#include "platform/scene/scene.h"
 #include "platform/system/system_language.h"
 
 namespace gesso {
 namespace {
+
+// Opens the file named on the command line once the canvas has started.
+class OpenAtStart : public platform::Component {
+public:
+    explicit OpenAtStart(std::string path) : m_path(std::move(path)) {}
+    void start() override { startTask(openWhenReady()); }
+
+private:
+    platform::Task openWhenReady() {
+        for (;;) {
+            if (platform::SceneObject* buffer = scene().find("buffer"))
+                if (auto* canvas = buffer->getComponent<bufferTemp>(); canvas && canvas->startupFinished()) {
+                    canvas->openFile(m_path);
+                    co_return;
+                }
+            co_await platform::nextFrame();
+        }
+    }
+    std::string m_path;
+};
 
 volatile std::sig_atomic_t g_stopAsked = 0;
 
@@ -67,6 +88,8 @@ int runApplication(const CommandLine& options) {
                 canvas->onButton(command);
             }
     };
+    if (!options.openPath.empty())
+        e.scene().create("open at start").addComponent<OpenAtStart>(std::filesystem::absolute(options.openPath).string());
     // A scripted host pen event arrives as the host activity's call would.
     e.hostPenHandler = [&e](const std::string& event) {
         if (SceneObject* buffer = e.scene().find("buffer"))

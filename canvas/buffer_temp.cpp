@@ -57,12 +57,11 @@ void bufferTemp::layoutColourSwatch() {}
 void bufferTemp::updateLayerThumbnails() {}
 void bufferTemp::showBrushColour() {}
 void bufferTemp::hideColourPlane() {}
-void bufferTemp::startAutosave() {}
+void bufferTemp::startAutosave() { startTask(OnShow(2)); }
 void bufferTemp::showText(const std::string& text) {
     str = text;
     platform::logInfo(text);
 }
 void bufferTemp::relist_ui() {}
-platform::Task bufferTemp::drawImage(int) { co_return; }
 
 }  // namespace gesso

@@ -194,6 +194,12 @@ public:
     void onButton(const std::string& command);
     // "paintButton": the next paint preset.
     void nextPaint();
+    // "paper_screen": the autosaved painting, when there is one, and the default brush.
+    void resumeAutosave();
+    // "clear_button", "exit_button": the autosave goes and the sheet is cleared.
+    void clearSheetAndAutosave();
+    // A file handed to the program: an image is imported, anything else opened as an artwork.
+    void openFile(const std::string& path);
 
     // --- Pointer input and the stroke queue (input.cpp) --------------------------------------------------
     // Appends the message about the point and starts the stroke task when it is idle.

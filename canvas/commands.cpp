@@ -3,6 +3,9 @@
 #include "canvas/buffer_temp.h"
 
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/files/app_folders.h"
+#include "platform/files/file_system.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
 #include "ui/strings.h"
@@ -58,6 +61,27 @@ void bufferTemp::onButton(const std::string& command) {
         relist_ui();
     } else if (command == "light_button" || command == "light_button_y" || command == "autoLight_button") {
         onLightCommand(command);
+    } else if (command == "save") {
+        startTask(OnShow(1));
+    } else if (command == "save_as") {
+        m_filePath.clear();
+        startTask(OnShow(1));
+    } else if (command == "saveToPNG") {
+        startTask(OnShow(0));
+    } else if (command == "load") {
+        loadArtwork();
+    } else if (command == "paper_screen") {
+        resumeAutosave();
+    } else if (command == "clear_button" || command == "exit_button") {
+        clearSheetAndAutosave();
+        if (command == "exit_button")
+            if (platform::Engine* engine = platform::currentEngine()) engine->requestQuit();
+    } else if (command == "showImage") {
+        startTask(onShowLib());
+    } else if (command == "saveDraw") {
+        saveBrushCopy();
+    } else if (command == "show_image") {
+        saveBrushInPlace();
     } else if (command == "paper_b") {
         newSheetOfSize(600, 1000);
     } else if (command == "paper_c") {
@@ -80,6 +104,26 @@ void bufferTemp::onButton(const std::string& command) {
     } else {
         platform::logDebug("onButton: no command ", command);
     }
+}
+
+void bufferTemp::resumeAutosave() {
+    const std::string autosave = platform::persistentDataPath() + "/lib/_save.img";
+    if (platform::fileExists(autosave)) {
+        platform::logDebug("load _save.img");
+        m_filePath = autosave;
+        m_button_t = 0;
+        if (loadArtwork()) m_filePath = m_sysInfo.m_filePath;
+    }
+    onLoadDraw("data:draw0");
+    reDraw(0);
+    if (m_ui) m_ui->setActive(false);
+}
+
+void bufferTemp::clearSheetAndAutosave() {
+    const std::string lib = platform::persistentDataPath() + "/lib/";
+    for (const char* name : {"_save.img", "_save.temp"})
+        if (platform::Status removed = platform::deleteFile(lib + name); !removed) platform::logWarning(removed.message());
+    onPaperMat_f(0);
 }
 
 void bufferTemp::nextPaint() {

@@ -1,0 +1,641 @@
+// Paintings as files: the save task (artwork, autosave, PNG export), loading an artwork, the
+// library's file walk and previews, image import, and the replay of the sample stroke on a
+// brush preview canvas.
+//
+// Index of this file:
+//   [SECTION] Folders and pixels
+//   [SECTION] The save task
+//   [SECTION] PNG export
+//   [SECTION] Loading an artwork
+//   [SECTION] Library
+//   [SECTION] Image import
+//   [SECTION] Brush presets and their preview canvas
+//   [SECTION] Stroke replay
+
+#include "canvas/buffer_temp.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "app/painting_scene.h"
+#include "brushes/brush_preset_file.h"
+#include "documents/artwork_file.h"
+#include "documents/library_walk.h"
+#include "documents/sample_stroke.h"
+#include "platform/codecs/png_codec.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
+#include "platform/files/app_folders.h"
+#include "platform/files/file_system.h"
+#include "platform/files/image_request.h"
+#include "platform/gpu/gpu.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/resources/builtin_resources.h"
+#include "platform/scene/scene.h"
+#include "platform/system/host_activity.h"
+#include "platform/system/runtime_platform.h"
+#include "ui/strings.h"
+
+namespace gesso {
+
+using platform::Bytes;
+using platform::CpuImage;
+using platform::RenderTarget;
+
+// [SECTION] Folders and pixels ---------------------------------------------------------------
+
+namespace {
+
+bool phonePlatform() {
+    const platform::RuntimePlatform p = platform::runtimePlatform();
+    return p == platform::RuntimePlatform::Android || p == platform::RuntimePlatform::IPhone;
+}
+
+std::string autosavePath() { return platform::persistentDataPath() + "/lib/_save.img"; }
+std::string autosaveTempPath() { return platform::persistentDataPath() + "/lib/_save.temp"; }
+
+bool endsWithNoCase(const std::string& s, std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+void copyCameraSettings(const platform::Camera& from, platform::Camera& to) {
+    to.orthographic = from.orthographic;
+    to.orthographicSize = from.orthographicSize;
+    to.fieldOfView = from.fieldOfView;
+    to.nearClip = from.nearClip;
+    to.farClip = from.farClip;
+    to.depth = from.depth;
+    to.cullingMask = from.cullingMask;
+    to.clear = from.clear;
+    to.backgroundColor = from.backgroundColor;
+}
+
+bool isImagePath(const std::string& path) {
+    return endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg") || endsWithNoCase(path, ".png");
+}
+
+}  // namespace
+
+std::string bufferTemp::artworkFolder() const {
+    return phonePlatform() ? platform::persistentDataPath() + "/lib/" : m_sysInfo.workPath + "lib/";
+}
+
+std::string bufferTemp::exportFolder() const {
+    return phonePlatform() ? platform::temporaryCachePath() + "/export/" : m_sysInfo.workPath + "export/";
+}
+
+// A render target's pixels through the canvas-sized CPU image.
+Bytes bufferTemp::targetPixels(const std::shared_ptr<RenderTarget>& target) {
+    if (!target || !mat_e) return {};
+    mat_e->readPixels(*target, {0, 0, target->width(), target->height()}, 0, 0);
+    return mat_e->pixels().pixels;
+}
+
+// Plain pixels of the canvas size into a target.
+void bufferTemp::uploadPixels(const Bytes& pixels, const std::shared_ptr<RenderTarget>& target) {
+    if (!target || !mat_e) return;
+    platform::Image image(m_width, m_height);
+    if (pixels.size() != image.pixels.size()) return;
+    image.pixels = pixels;
+    if (mat_e->setPixels(image)) platform::copyTexture(*mat_e, *target);
+}
+
+// [SECTION] The save task ----------------------------------------------------------------------
+
+platform::Task bufferTemp::OnShow(int type) {
+    if (type == 0) {
+        platform::TaskHandle exported = startTask(exportPng());
+        co_await exported;
+        co_return;
+    }
+    const std::string folder = artworkFolder();
+    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+    if (platform::Status made = platform::createFolder(platform::persistentDataPath() + "/lib"); !made)
+        platform::logWarning(made.message());
+    const std::string next = nextNumberedFile(folder, "image", ".img", 2000);
+    if (m_filePath.empty()) m_filePath = next;
+    const std::string target = type == 2 ? autosaveTempPath() : m_filePath;
+
+    Artwork artwork;
+    ArtworkHeader& h = artwork.header;
+    h.width = m_width;
+    h.height = m_height;
+    h.canvasType = m_canvasType;
+    h.paperType = m_sysInfo.paper_type;
+    h.plain = type == 2 ? 1 : 0;
+    h.gloss = m_sysInfo.m_smoothess;
+    h.metallic = m_sysInfo._metallic;
+    h.mapScale = m_sysInfo._map_scale;
+    h.paperGrainScale = m_sysInfo._paper_grain_scale;
+    h.paperScale = m_paper_scale;
+    artwork.preview = targetPixels(texture);
+    artwork.thickness = targetPixels(texture_t);
+    for (const auto& l : m_layerList) {
+        ArtworkLayer record;
+        record.gloss = m_sysInfo.m_smoothess;
+        record.metallic = m_sysInfo._metallic;
+        record.colour = targetPixels(l->layer);
+        record.data = targetPixels(l->data);
+        record.info = targetPixels(l->info);
+        artwork.layers.push_back(std::move(record));
+    }
+
+    // A save that cannot be written leaves the previous file and the autosave as they were.
+    if (platform::Status written = writeArtworkFile(target, artwork, artworkKey()); !written) {
+        platform::logError("save ", target, ": ", written.message());
+        showText(getString("Save failed") + ": " + written.message());
+        co_await platform::nextFrame();
+        co_return;
+    }
+    if (type == 1) {
+        showText(getString("Save to") + ": " + m_filePath);
+        if (platform::Status removed = platform::deleteFile(autosavePath()); !removed)
+            platform::logWarning(removed.message());
+    } else {
+        if (platform::Status moved = platform::moveFile(autosaveTempPath(), autosavePath()); !moved) {
+            platform::logError("autosave: ", moved.message());
+        } else {
+            showText(getString("Saved."));
+        }
+    }
+    m_button_t = 0;
+    m_sysInfo.m_filePath = m_filePath;
+    onButton("saveSystemInfo");
+    co_await platform::nextFrame();
+}
+
+// [SECTION] PNG export -------------------------------------------------------------------------
+
+platform::Task bufferTemp::exportPng() {
+    const std::string folder = exportFolder();
+    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+    if (!texture) co_return;
+    auto made = RenderTarget::create(texture->width() * 2, texture->height() * 2);
+    if (!made) {
+        showText(getString("Save failed") + ": " + made.message());
+        co_return;
+    }
+    std::shared_ptr<RenderTarget> shot = *made;
+    platform::Scene& s = scene();
+    platform::SceneObject* map = s.find("map");
+    platform::SceneObject* source = s.find("uiTarget");
+    platform::SceneObject& copy = s.create("uiTarget_export", map ? &map->transform() : nullptr);
+    copy.transform().setLocalPosition({0, 0, -10});
+    copy.transform().setLocalEulerAngles({0, 0, 0});
+    copy.transform().setLocalScale({1, 1, 1});
+    platform::Camera& camera = copy.addComponent<platform::Camera>();
+    if (source)
+        if (const platform::Camera* original = source->getComponent<platform::Camera>()) copyCameraSettings(*original, camera);
+    camera.orthographic = true;
+    camera.setTargetTexture(shot);
+    const platform::ScreenInfo& screen = platform::screen();
+    const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
+    camera.orthographicSize = scaleX * static_cast<float>(m_height) /
+                              (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+    co_await platform::nextFrame();
+    co_await platform::nextFrame();
+
+    platform::Image pixels = platform::readTexture(*shot);
+    const std::string path = nextNumberedFile(folder, "image", ".png", 2000);
+    platform::Status saved = platform::fail("nothing to write");
+    if (auto png = platform::encodePng(pixels)) saved = platform::writeFile(path, *png);
+    else saved = platform::fail(png.message());
+    camera.setTargetTexture(nullptr);
+    s.destroy(&copy);
+    shot.reset();
+    if (!saved) {
+        platform::logError("saveToPNG ", path, ": ", saved.message());
+        showText(getString("Save failed") + ": " + saved.message());
+    } else {
+        platform::logDebug("save", path);
+        if (platform::runtimePlatform() == platform::RuntimePlatform::Android) platform::callHostMethod("save", path);
+        showText(getString("Save to") + ": " + path);
+    }
+    co_await platform::nextFrame();
+}
+
+// [SECTION] Loading an artwork -----------------------------------------------------------------
+
+bool bufferTemp::loadArtwork() {
+    if (m_filePath.empty()) return false;
+    // The whole file is read and checked before the painting changes.
+    ArtworkLimits limits;
+    limits.maxSide = std::min(platform::gpu::maxTextureSide(), kMaxSheetSide);
+    limits.maxPixels = kMaxSheetPixels;
+    platform::Result<Artwork> read = readArtworkFile(m_filePath, artworkKey(), limits);
+    if (!read) {
+        platform::logError("load ", m_filePath, ": ", read.message());
+        showText(getString("Cannot open") + ": " + read.message());
+        return false;
+    }
+    Artwork& artwork = *read;
+    const ArtworkHeader& h = artwork.header;
+
+    // 2.
+    const std::string path = m_filePath;
+    m_width = h.width;
+    m_height = h.height;
+    onSetPaper("");
+    for (const auto& l : m_layerList) {
+        for (RenderTarget* t : {l->layer.get(), l->data.get(), l->info.get()}) fillTarget(t, kBlankColour);
+        if (l->ui) scene().destroy(l->ui);
+    }
+    m_layerList.clear();
+    m_layerInfoList.clear();
+    m_layerListItem.clear();
+    layer_index = 0;
+    m_filePath = path;
+
+    // 3.
+    m_canvasType = h.canvasType;
+    onPaperMat();
+    m_sysInfo.paper_type = h.paperType;
+    platform::logDebug("load type: ", h.plain);
+    m_sysInfo.m_smoothess = h.gloss;
+    m_sysInfo._metallic = h.metallic;
+    m_sysInfo._map_scale = h.mapScale;
+    m_sysInfo._paper_grain_scale = h.paperGrainScale;
+    m_sysInfo.m_paper_scale = h.paperScale;
+
+    // 4. The previews go only as far as the CPU image.
+    uploadPixels(artwork.preview, nullptr);
+
+    // 5.
+    for (ArtworkLayer& record : artwork.layers) {
+        m_button_t = 0;
+        onButton("add_layer");
+        DrawLayer* added = m_layerList.empty() ? nullptr : m_layerList.back().get();
+        if (!added) break;
+        uploadPixels(record.colour, added->layer);
+        uploadPixels(record.data, texture_t);
+        uploadPixels(record.data, tex_t);
+        uploadPixels(record.data, added->data);
+        if (m_canvasType >= 1) {
+            uploadPixels(record.info, added->info);
+            saveLayer(*added);
+        }
+    }
+
+    // 6.
+    reDraw(0);
+    layer_id = 0;
+    if (DrawLayer* first = currentLayer()) {
+        platform::copyTexture(*first->layer, *layer);
+        platform::copyTexture(*first->layer, *m_paperInfo_bak);
+        platform::copyTexture(*first->data, *tempBufferHeight);
+    }
+    return true;
+}
+
+bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour, std::shared_ptr<CpuImage>& thickness) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return false;
+    auto preview = decodeArtworkPreview(*bytes, path.find("save.") != std::string::npos, artworkKey());
+    if (!preview) {
+        platform::logWarning("preview ", path, ": ", preview.message());
+        return false;
+    }
+    platform::Image a(preview->width, preview->height), b(preview->width, preview->height);
+    a.pixels = std::move(preview->colour);
+    b.pixels = std::move(preview->thickness);
+    auto ca = CpuImage::fromImage(a);
+    auto cb = CpuImage::fromImage(b);
+    if (!ca || !cb) return false;
+    colour = *ca;
+    thickness = *cb;
+    return true;
+}
+
+// [SECTION] Library ------------------------------------------------------------------------------
+
+platform::Task bufferTemp::onShowLib() {
+    if (scene().find("ui_lib")) co_return;
+    const std::string persistent = platform::persistentDataPath();
+    const std::string cache = platform::temporaryCachePath();
+    for (const std::string& f : {persistent + "/lib/", cache + "/Impastor/lib/"})
+        if (platform::Status made = platform::createFolder(f); !made) platform::logWarning(made.message());
+    m_libraryEntries.clear();
+    for (const LibraryEntry& entry : libraryEntries(libraryFolders(persistent, cache, m_sysInfo.workPath))) {
+        LibraryItem item;
+        item.path = entry.path;
+        std::shared_ptr<CpuImage> first, second;
+        if (entry.artwork) {
+            if (!getImage(entry.path, first, second)) continue;
+        } else {
+            auto request = platform::makeImageRequest("file://" + entry.path);
+            platform::TaskHandle load = startTask(platform::loadImageTask(request));
+            co_await load;
+            if (!request->image) continue;
+            auto image = CpuImage::fromImage(*request->image);
+            auto empty = CpuImage::create(1, 1);
+            if (!image || !empty) continue;
+            first = *image;
+            second = *empty;
+        }
+        // Quarter-size pictures for the list.
+        auto reduce = [&](const std::shared_ptr<CpuImage>& image) -> std::shared_ptr<RenderTarget> {
+            auto t = RenderTarget::create(std::max(image->width() / 4, 1), std::max(image->height() / 4, 1));
+            if (!t || !m_layerMat) return nullptr;
+            m_layerMat->setInt("useHeightMap", 50);
+            platform::gpu::blit(image.get(), **t, m_layerMat.get());
+            m_layerMat->setInt("useHeightMap", 0);
+            return *t;
+        };
+        item.colour = reduce(first);
+        item.thickness = reduce(second);
+        m_libraryEntries.push_back(std::move(item));
+        co_await platform::nextFrame();
+    }
+    co_await platform::nextFrame();
+}
+
+void bufferTemp::onLoadImage(const std::string& path) {
+    if (path == m_filePath) {
+        if (platform::SceneObject* dialog = scene().find("showImageDlg")) scene().destroy(dialog);
+        if (isImagePath(path)) {
+            startTask(loadImage(path));
+        } else {
+            m_button_t = 0;
+            onButton("load");
+        }
+        return;
+    }
+    m_filePath = path;
+}
+
+// [SECTION] Image import -------------------------------------------------------------------------
+
+void bufferTemp::loadImageFile(const std::string& path) { startTask(loadImage(path)); }
+
+void bufferTemp::openFile(const std::string& path) {
+    if (isImagePath(path)) {
+        loadImageFile(path);
+        return;
+    }
+    m_filePath = path;
+    if (!loadArtwork()) m_filePath.clear();
+}
+
+platform::Task bufferTemp::loadImage(std::string path) {
+    const auto started = std::chrono::steady_clock::now();
+    auto request = platform::makeImageRequest("file://" + path);
+    platform::TaskHandle load = startTask(platform::loadImageTask(request));
+    co_await load;
+    if (!request->image) {
+        platform::logWarning("import ", path, ": ", request->error);
+        co_return;
+    }
+    const platform::Image& image = *request->image;
+    if (const std::string problem = sheetSizeProblem(image.width, image.height); !problem.empty()) {
+        showText(getString("Cannot open") + ": " + problem);
+        co_return;
+    }
+    m_width = image.width;
+    m_height = image.height;
+    onSetPaper("");
+    if (!m_layerList.empty()) {
+        auto upload = CpuImage::fromImage(image);
+        if (upload) platform::copyTexture(**upload, *m_layerList[0]->layer);
+    }
+    reDraw(0);
+    if (DrawLayer* current = currentLayer()) {
+        platform::copyTexture(*current->layer, *layer);
+        platform::copyTexture(*current->layer, *m_paperInfo_bak);
+        fillTarget(tempBuffer.get(), kBlankColour);
+        fillTarget(current->data.get(), kBlankHeight);
+        fillTarget(current->info.get(), kBlankInfo);
+        platform::copyTexture(*current->data, *tempBufferHeight);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    platform::logDebug("WWW加载用时:", seconds);
+}
+
+// [SECTION] Brush presets and their preview canvas ---------------------------------------------
+
+namespace {
+
+void writeTextureNames(bufferTemp& c) {
+    if (c.m_shape) c.m_info.m_shapeName = c.m_shapeNameLoaded;
+    if (c.m_grain) c.m_info.m_grainName = c.m_grainNameLoaded;
+    if (c.m_paint) c.m_info.m_paintName = c.m_paintNameLoaded;
+}
+
+}  // namespace
+
+void bufferTemp::saveBrushCopy() {
+    writeTextureNames(*this);
+    platform::Result<std::string> saved =
+        saveNewBrushPreset(m_info, m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
+    if (!saved) {
+        showText(getString("Save failed") + ": " + saved.message());
+        return;
+    }
+    m_drawPath = *saved;
+    previewBrush(false);
+}
+
+void bufferTemp::saveBrushInPlace() {
+    writeTextureNames(*this);
+    if (m_drawPath.empty() || isBuiltInPresetPath(m_drawPath)) {
+        platform::Result<std::string> saved =
+            saveNewBrushPreset(m_info, m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
+        if (!saved) {
+            showText(getString("Save failed") + ": " + saved.message());
+            return;
+        }
+        m_drawPath = *saved;
+    } else if (platform::Status written = writeBrushPreset(m_drawPath, m_info); !written) {
+        showText(getString("Save failed") + ": " + written.message());
+        return;
+    }
+    onLoadDraw(m_drawPath);
+    previewBrush(true);
+}
+
+bufferTemp* bufferTemp::previewBrush(bool inPlace) {
+    platform::Scene& s = scene();
+    if (platform::SceneObject* existing = s.find("showImage_dlg")) {
+        if (auto* preview = existing->getComponent<bufferTemp>()) {
+            preview->m_drawPath = m_drawPath;
+            preview->brushesList = brushesList;
+            preview->m_cancelDraw = 1;
+            return preview;
+        }
+    }
+    platform::SceneObject& object = s.create("showImage_dlg");
+    platform::SceneObject& map = s.create("previewMap", &object.transform());
+    bufferTemp& preview = object.addComponent<bufferTemp>();
+    preview.m_target = &map;
+    preview.m_drawPath = m_drawPath;
+    preview.brushesList = brushesList;
+    auto own = [](const std::shared_ptr<platform::Material>& m) {
+        return m ? std::make_shared<platform::Material>(*m) : nullptr;
+    };
+    preview.mat = own(mat);
+    preview.m_fillMat = own(m_fillMat);
+    preview.m_layerMat = own(m_layerMat);
+    preview.m_paper_mat = own(m_paper_mat);
+    preview.m_map_material_a = own(m_map_material_a);
+    preview.m_map_material_b = own(m_map_material_b);
+    preview.m_map_material_c = own(m_map_material_c);
+    preview.m_paper = m_paper;
+    preview.mat_a = mat_a;
+    preview.m_colorBlend = m_colorBlend;
+    if (!inPlace) {
+        object.transform().setLocalPosition({1000, 0, 100});
+    } else {
+        const float y = screenYtoGame(static_cast<float>(platform::screen().height - 150));
+        object.transform().setLocalPosition({0, y, 0});
+        object.transform().setLocalScale({0.5f, 0.5f, 1});
+        preview._paper_color = {0.5f, 0.5f, 0.5f, 1};
+        preview.m_info.size = static_cast<int>(0.6f * m_draw_size);
+    }
+    return &preview;
+}
+
+// [SECTION] Stroke replay ----------------------------------------------------------------------
+
+namespace {
+
+// The main canvas engine, whose brush a preview paints with.
+bufferTemp* mainEngine(platform::Scene& scene) {
+    platform::SceneObject* buffer = scene.find("buffer");
+    return buffer ? buffer->getComponent<bufferTemp>() : nullptr;
+}
+
+std::string replacedSuffix(const std::string& path, const std::string& from, const std::string& to) {
+    if (path.size() < from.size() || path.compare(path.size() - from.size(), from.size(), from) != 0) return {};
+    return path.substr(0, path.size() - from.size()) + to;
+}
+
+}  // namespace
+
+void bufferTemp::startReplayPass(const std::vector<StrokeRecordPoint>& points) {
+    onPaperMat_f(0);
+    if (bufferTemp* main = mainEngine(scene()); main && main != this) {
+        m_info = main->m_info;
+        m_shape = main->m_shape;
+        m_grain = main->m_grain;
+        m_paint = main->m_paint;
+        m_sysInfo = main->m_sysInfo;
+    }
+    m_color = {0.5f, 0.5f, 0.5f, 1};
+    fillTarget(m_colorBuffer.get(), m_color);
+    if (m_colorBuffer && colorBuffer) platform::copyTexture(*m_colorBuffer, *colorBuffer);
+    fillTarget(colorBuffer.get(), m_color);
+    if (m_layerMat) m_layerMat->setVector("uv", {1, 1, 0, 0});
+    showReplayPaper(0.025f, 0.01f, 0.86f, 0.15f);
+    m_msgList.clear();
+    for (const StrokeRecordPoint& p : points) postPoint(p.x, p.y, p.p, p.code);
+}
+
+void bufferTemp::showReplayPaper(float uvX, float uvY, float ambient, float grain) {
+    if (!m_paper_mat) return;
+    m_paper_mat->setFloat("_paper_uv_x", uvX);
+    m_paper_mat->setFloat("_paper_uv_y", uvY);
+    m_paper_mat->setFloat("_paper_offset_x", 0);
+    m_paper_mat->setFloat("_paper_offset_y", 0);
+    m_paper_mat->setTexture("_Texture2D", texture);
+    m_paper_mat->setTexture("_paint", m_paperInfo);
+    m_paper_mat->setTexture("_tex", tex_t);
+    m_paper_mat->setFloat("_ambient_occlusion", 0.7f);
+    m_paper_mat->setFloat("_paper_grain_scale", grain);
+    m_paper_mat->setFloat("_map_scale", 0.3f);
+    m_paper_mat->setFloat("_paper_ambient", ambient);
+    m_paper_mat->setFloat("_smoothess", 0.65f);
+    m_paper_mat->setFloat("_metallic", 0);
+    m_paper_mat->setColor("_paper_color", {0.88f, 0.88f, 0.88f, 1});
+}
+
+platform::Task bufferTemp::drawImage(int /*unused*/) {
+    platform::Scene& s = scene();
+    co_await platform::nextFrame();
+    platform::SceneObject* cameraObject = nullptr;
+    if (draw_image == 2) {
+        platform::SceneObject& copy = s.create("uiTarget_preview", &object().transform());
+        cameraObject = &copy;
+        copy.transform().setLocalPosition({0, 0, -5});
+        copy.transform().setLocalScale({1, 1, 1});
+        platform::Camera& camera = copy.addComponent<platform::Camera>();
+        if (platform::SceneObject* source = s.find("uiTarget"))
+            if (const platform::Camera* original = source->getComponent<platform::Camera>())
+                copyCameraSettings(*original, camera);
+        camera.setTargetTexture(m_ui_texture);
+        camera.cullingMask = platform::layerBit(platform::render_layer::kWater);
+        const platform::ScreenInfo& screen = platform::screen();
+        const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
+        camera.orthographicSize = scaleX * static_cast<float>(m_height) /
+                                  (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+        if (bufferTemp* main = mainEngine(s); main && main->m_image_show_ui) {
+            main->m_image_show_ui->setActive(true);
+            if (auto* r = main->m_image_show_ui->getComponent<platform::MeshRenderer>(); r && r->material())
+                r->material()->setTexture("_tex", m_ui_texture);
+        }
+        co_await platform::nextFrame();
+    }
+
+    // The sample stroke, written out and read back as the recorded file.
+    m_canvasType = 2;
+    const std::string recorded = platform::persistentDataPath() + "/pointlist.dat";
+    std::vector<StrokeRecordPoint> points;
+    if (auto resource = platform::loadResourceBytes("pointlist")) {
+        (void)platform::deleteFile(recorded);
+        if (platform::writeFile(recorded, *resource))
+            if (auto bytes = platform::readFile(recorded))
+                for (const ReplayPoint& p : replayPoints(readStrokeRecords(*bytes), m_width, m_height))
+                    points.push_back({p.x, p.y, p.p, p.code});
+    }
+
+    for (;;) {
+        m_cancelDraw = 0;
+        startReplayPass(points);
+        bool cancelled = false;
+        for (int frame = 0; frame < 150 && (draw_t != 0 || !m_msgList.empty()); ++frame) {
+            co_await platform::nextFrame();
+            if (m_cancelDraw == 1) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (cancelled) continue;
+
+        // The finished pass becomes the preset's two previews.
+        const std::string colourFile = replacedSuffix(m_drawPath, ".json", ".png");
+        const std::string reliefFile = replacedSuffix(m_drawPath, ".json", "Info.bytes");
+        if (!colourFile.empty() && !m_layerList.empty()) {
+            auto write = [](const std::string& path, const std::shared_ptr<RenderTarget>& t) {
+                if (!t) return;
+                if (auto png = platform::encodePng(platform::readTexture(*t)))
+                    if (platform::Status w = platform::writeFile(path, *png); !w) platform::logWarning(w.message());
+            };
+            write(colourFile, m_layerList[0]->layer);
+            write(reliefFile, tex_t);
+            platform::logDebug("save png", reliefFile);
+        }
+        showReplayPaper(0.125f, 0.05f, 1.0f, 0.2f);
+
+        bool again = false;
+        if (draw_image == 2) {
+            for (int frame = 0; frame < 150; ++frame) {
+                co_await platform::nextFrame();
+                if (m_cancelDraw == 1) {
+                    again = true;
+                    break;
+                }
+            }
+        }
+        if (again) continue;
+        break;
+    }
+    if (draw_image == 2)
+        if (bufferTemp* main = mainEngine(s); main && main->m_image_show_ui) main->m_image_show_ui->setActive(false);
+    if (cameraObject) s.destroy(cameraObject);
+    s.destroy(&object());
+}
+
+}  // namespace gesso
