@@ -187,3 +187,16 @@ TEST(Painting, HostPenEventsPaintUnderAndroid) {
     EXPECT_GE(changed, 28);
     EXPECT_EQ(channelDifference(a, b, 600, 100), 0);
 }
+
+TEST(Painting, AFileOnTheCommandLineIsOpenedAtStart) {
+    TempDir dir;
+    platform::Image picture(320, 240);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = i % 4 == 3 ? 255 : 120;
+    auto png = platform::encodePng(picture);
+    ASSERT_TRUE(png);
+    testing_support::writeFileBytes(dir.path() / "picture.png", std::string(png->begin(), png->end()));
+    auto run = runProgram(gessoExecutable(), {"--headless", "--data-dir", dir.file("data"), "--cache-dir",
+                                              dir.file("cache"), "--frames", "20", dir.file("picture.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("WWW加载用时:"), std::string::npos) << run.output;
+}
