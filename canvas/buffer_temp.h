@@ -335,6 +335,13 @@ public:
     void fillTarget(platform::RenderTarget* target, platform::Color color);
     // The layer material's "uv" and "uv_rect" back to (1, 1, 0, 0) and (0, 0, 1, 1).
     void resetLayerUv();
+    // An 8-bit RGBA target of at least 1 x 1, or nullptr (logged) when the GPU cannot make it.
+    static std::shared_ptr<platform::RenderTarget> makeTarget(int width, int height, bool randomWrite = false,
+                                                              platform::TextureWrap wrap = platform::TextureWrap::Clamp);
+    // The paper values of the settings on the paper material, and the paper's placement on a
+    // material (the paper scale over the canvas size, no offset).
+    void pushPaperSettings();
+    void pushPaperPlacement(platform::Material* material);
     // The current layer, or nullptr when layer_id is not an index of the stack.
     DrawLayer* currentLayer();
     static constexpr platform::Color kBlankColour{1, 1, 1, 0};

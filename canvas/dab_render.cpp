@@ -39,17 +39,6 @@ namespace gpu = platform::gpu;
 
 namespace {
 
-std::shared_ptr<RenderTarget> newTarget(int w, int h, platform::TextureWrap wrap = platform::TextureWrap::Clamp) {
-    platform::RenderTargetOptions options;
-    options.wrap = wrap;
-    auto target = RenderTarget::create(std::max(w, 1), std::max(h, 1), options);
-    if (!target) {
-        platform::logError("render target ", w, " x ", h, ": ", target.message());
-        return nullptr;
-    }
-    return *target;
-}
-
 std::shared_ptr<CpuImage> newImage(int w, int h) {
     auto image = CpuImage::create(std::max(w, 1), std::max(h, 1));
     if (!image) {
@@ -93,8 +82,8 @@ void bufferTemp::loadBrushTextures() {
         }
         auto source = CpuImage::fromImage(*image);
         if (!source) return;
-        std::shared_ptr<RenderTarget> copy = newTarget(1024, 1024);
-        std::shared_ptr<RenderTarget> prepared = newTarget(1024, 1024);
+        std::shared_ptr<RenderTarget> copy = bufferTemp::makeTarget(1024, 1024);
+        std::shared_ptr<RenderTarget> prepared = bufferTemp::makeTarget(1024, 1024);
         std::shared_ptr<CpuImage> result = newImage(1024, 1024);
         if (!copy || !prepared || !result) return;
         copyWhole(source->get(), copy.get());
@@ -262,13 +251,13 @@ void bufferTemp::prepareSegment(const WorkRegion& r, float a, int M) {
     const bool remake = !_rt[0] || !texCopy || texCopy->width() != r.w || texCopy->height() != r.h;
     if (remake) {
         texCopy = newImage(r.w, r.h);
-        texCopyHeight = newTarget(r.w, r.h);
-        colorPaper = newTarget(r.w, r.h, platform::TextureWrap::Repeat);
+        texCopyHeight = bufferTemp::makeTarget(r.w, r.h);
+        colorPaper = bufferTemp::makeTarget(r.w, r.h, false, platform::TextureWrap::Repeat);
         for (int i = 0; i < 4; ++i) {
-            _rt[static_cast<std::size_t>(i)] = newTarget(r.w, r.h);
+            _rt[static_cast<std::size_t>(i)] = bufferTemp::makeTarget(r.w, r.h);
             _mrt[static_cast<std::size_t>(i)] = _rt[static_cast<std::size_t>(i)];
         }
-        if (infoOfLayer) m_paperInfo_copy = newTarget(r.w, r.h);
+        if (infoOfLayer) m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
 
         if (m_layerMat) {
             m_layerMat->setInt("useHeightMap", 50);

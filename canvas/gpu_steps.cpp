@@ -2,6 +2,9 @@
 
 #include "canvas/buffer_temp.h"
 
+#include <algorithm>
+
+#include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
 
 namespace gesso {
@@ -17,6 +20,38 @@ void bufferTemp::resetLayerUv() {
     if (!m_layerMat) return;
     m_layerMat->setVector("uv", {1, 1, 0, 0});
     m_layerMat->setVector("uv_rect", {0, 0, 1, 1});
+}
+
+std::shared_ptr<platform::RenderTarget> bufferTemp::makeTarget(int width, int height, bool randomWrite,
+                                                              platform::TextureWrap wrap) {
+    platform::RenderTargetOptions options;
+    options.randomWrite = randomWrite;
+    options.wrap = wrap;
+    auto target = platform::RenderTarget::create(std::max(width, 1), std::max(height, 1), options);
+    if (!target) {
+        platform::logError("render target ", width, " x ", height, ": ", target.message());
+        return nullptr;
+    }
+    return *target;
+}
+
+void bufferTemp::pushPaperSettings() {
+    if (!m_paper_mat) return;
+    m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
+    m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
+    m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
+    m_paper_mat->setFloat("_paper_ambient", m_sysInfo._map_ambient);
+    m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
+    m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
+    m_paper_mat->setColor("_paper_color", _paper_color);
+}
+
+void bufferTemp::pushPaperPlacement(platform::Material* material) {
+    if (!material) return;
+    material->setFloat("_paper_uv_x", m_paper_scale * static_cast<float>(m_width) / 1000);
+    material->setFloat("_paper_uv_y", m_paper_scale * static_cast<float>(m_height) / 1000);
+    material->setFloat("_paper_offset_x", 0);
+    material->setFloat("_paper_offset_y", 0);
 }
 
 DrawLayer* bufferTemp::currentLayer() {

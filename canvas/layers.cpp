@@ -438,30 +438,12 @@ void bufferTemp::recompositeLayers() {
 }
 
 void bufferTemp::reDraw(int) {
-    const float paperX = m_paper_scale * static_cast<float>(m_width) / 1000;
-    const float paperY = m_paper_scale * static_cast<float>(m_height) / 1000;
     platform::Material* canvasMaterial = nullptr;
     if (m_target)
         if (auto* r = m_target->getComponent<platform::MeshRenderer>()) canvasMaterial = r->material().get();
-    if (canvasMaterial) {
-        canvasMaterial->setFloat("_paper_uv_x", paperX);
-        canvasMaterial->setFloat("_paper_uv_y", paperY);
-        canvasMaterial->setFloat("_paper_offset_x", 0);
-        canvasMaterial->setFloat("_paper_offset_y", 0);
-    }
-    if (m_paper_mat) {
-        m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
-        m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
-        m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
-        m_paper_mat->setFloat("_paper_ambient", m_sysInfo._map_ambient);
-        m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
-        m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
-        m_paper_mat->setColor("_paper_color", _paper_color);
-        m_paper_mat->setFloat("_paper_uv_x", paperX);
-        m_paper_mat->setFloat("_paper_uv_y", paperY);
-        m_paper_mat->setFloat("_paper_offset_x", 0);
-        m_paper_mat->setFloat("_paper_offset_y", 0);
-    }
+    pushPaperPlacement(canvasMaterial);
+    pushPaperSettings();
+    pushPaperPlacement(m_paper_mat.get());
 
     // Overlap cover mode: the height step first, as at a stroke end.
     if (m_info._paintType == 2 && m_layerMat && buffer_layer && tex_t && texture_t) {

@@ -25,16 +25,6 @@ using platform::RenderTarget;
 
 namespace {
 
-std::shared_ptr<RenderTarget> sheetTarget(int w, int h, bool randomWrite) {
-    platform::RenderTargetOptions options;
-    options.randomWrite = randomWrite;
-    auto target = RenderTarget::create(std::max(w, 1), std::max(h, 1), options);
-    if (!target) {
-        platform::logError("render target ", w, " x ", h, ": ", target.message());
-        return nullptr;
-    }
-    return *target;
-}
 
 }  // namespace
 
@@ -50,27 +40,27 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
 
     // 3.
     if (auto image = platform::CpuImage::create(w0, h0)) mat_e = *image;
-    tempBuffer = sheetTarget(w0, h0, false);
-    tempBufferHeight = sheetTarget(w0, h0, true);
+    tempBuffer = makeTarget(w0, h0, false);
+    tempBufferHeight = makeTarget(w0, h0, true);
     _rt.assign(4, nullptr);
     _mrt.assign(4, nullptr);
-    colorBuffer = sheetTarget(240, 240, true);
-    m_colorBuffer = sheetTarget(240, 240, false);
-    texture = sheetTarget(w0, h0, true);
-    texture_t = sheetTarget(w0, h0, true);
-    layer = sheetTarget(w0, h0, true);
+    colorBuffer = makeTarget(240, 240, true);
+    m_colorBuffer = makeTarget(240, 240, false);
+    texture = makeTarget(w0, h0, true);
+    texture_t = makeTarget(w0, h0, true);
+    layer = makeTarget(w0, h0, true);
     if (auto image = platform::CpuImage::create(240, 240)) texCopy = *image;
-    texCopyHeight = sheetTarget(240, 240, false);
-    m_paperInfo = sheetTarget(w0, h0, true);
-    m_paperInfo_t = sheetTarget(w0, h0, true);
-    m_paperInfo_copy = sheetTarget(w0, h0, false);
-    m_paperInfo_bak = sheetTarget(w0, h0, true);
-    buffer_layer = sheetTarget(w0, h0, false);
+    texCopyHeight = makeTarget(240, 240, false);
+    m_paperInfo = makeTarget(w0, h0, true);
+    m_paperInfo_t = makeTarget(w0, h0, true);
+    m_paperInfo_copy = makeTarget(w0, h0, false);
+    m_paperInfo_bak = makeTarget(w0, h0, true);
+    buffer_layer = makeTarget(w0, h0, false);
 
     // 4. 5. 6.
     const platform::ScreenInfo& screen = platform::screen();
     ui_scale = screen.width < screen.height ? static_cast<float>(screen.width) / 700 : static_cast<float>(screen.width) / 1080;
-    tex_t = sheetTarget(w0, h0, false);
+    tex_t = makeTarget(w0, h0, false);
     if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
     m_info.reset_color = 1;
     if (m_target)
@@ -179,10 +169,7 @@ void bufferTemp::pushPaperTextures() {
     m_paper_mat->setTexture("_Texture2D", texture);
     m_paper_mat->setTexture("_tex", gpu_draw == 1 ? texture_t : tex_t);
     m_paper_mat->setTexture("_paint", m_paperInfo);
-    m_paper_mat->setFloat("_paper_uv_x", m_paper_scale * static_cast<float>(m_width) / 1000);
-    m_paper_mat->setFloat("_paper_uv_y", m_paper_scale * static_cast<float>(m_height) / 1000);
-    m_paper_mat->setFloat("_paper_offset_x", 0);
-    m_paper_mat->setFloat("_paper_offset_y", 0);
+    pushPaperPlacement(m_paper_mat.get());
 }
 
 void bufferTemp::onPaperMat() {
@@ -198,14 +185,7 @@ void bufferTemp::onPaperMat() {
     // 2. 3. 4.
     pushPaperTextures();
     rebuildSurface();
-    if (m_paper_mat) {
-        m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
-        m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
-        m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
-        m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
-        m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
-        m_paper_mat->setColor("_paper_color", _paper_color);
-    }
+    pushPaperSettings();
     // 5.
     if (m_target) config_scale(m_target->transform().lossyScale());
     pushPaperTextures();

@@ -43,17 +43,6 @@ using platform::RenderTargetOptions;
 
 namespace {
 
-std::shared_ptr<RenderTarget> makeTarget(int w, int h, bool randomWrite = false) {
-    RenderTargetOptions options;
-    options.randomWrite = randomWrite;
-    auto target = RenderTarget::create(std::max(w, 1), std::max(h, 1), options);
-    if (!target) {
-        platform::logError("render target ", w, " x ", h, ": ", target.message());
-        return nullptr;
-    }
-    return *target;
-}
-
 void fill(platform::Material* fillMat, const std::shared_ptr<platform::CpuImage>& source, RenderTarget* dest) {
     if (fillMat && dest) platform::gpu::blit(source.get(), *dest, fillMat);
 }
@@ -280,15 +269,7 @@ platform::Task bufferTemp::Start1() {
     m_heightMapRate = 1;
     if (draw_image == 0) onLoadDraw(m_drawPath.empty() ? "data:draw0" : m_drawPath);
     if (m_canvasType == 2) m_info.diluteRate = 0.3f;
-    if (m_paper_mat) {
-        m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
-        m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
-        m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
-        m_paper_mat->setFloat("_paper_ambient", m_sysInfo._map_ambient);
-        m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
-        m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
-        m_paper_mat->setColor("_paper_color", _paper_color);
-    }
+    pushPaperSettings();
     if (m_target) config_scale(m_target->transform().lossyScale());
 
     // [SECTION] First layer

@@ -58,22 +58,12 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
             }
         }
         if (m_target)
-            if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material()) {
-                r->material()->setFloat("_paper_uv_x", m_paper_scale * static_cast<float>(m_width) / 1000);
-                r->material()->setFloat("_paper_uv_y", m_paper_scale * static_cast<float>(m_height) / 1000);
-                r->material()->setFloat("_paper_offset_x", 0);
-                r->material()->setFloat("_paper_offset_y", 0);
-            }
+            if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
+                pushPaperPlacement(r->material().get());
+        pushPaperSettings();
         if (m_paper_mat) {
-            m_paper_mat->setFloat("_ambient_occlusion", m_sysInfo._ambient_occlusion);
-            m_paper_mat->setFloat("_paper_grain_scale", m_sysInfo._paper_grain_scale);
-            m_paper_mat->setFloat("_map_scale", m_sysInfo._map_scale);
-            m_paper_mat->setFloat("_smoothess", m_sysInfo.m_smoothess);
-            m_paper_mat->setFloat("_metallic", m_sysInfo._metallic);
-            m_paper_mat->setFloat("_paper_ambient", m_sysInfo._map_ambient);
             m_paper_mat->setFloat("_width_rate", 0.05f);
             m_paper_mat->setFloat("_height_rate", static_cast<float>(m_width) / static_cast<float>(m_height) * 0.05f);
-            m_paper_mat->setColor("_paper_color", _paper_color);
             m_paper_mat->setTexture("_Texture2D", texture);
             m_paper_mat->setTexture("_tex", tex_t);
             m_paper_mat->setTexture("_paint", m_paperInfo);
