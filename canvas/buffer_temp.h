@@ -342,6 +342,10 @@ public:
     // material (the paper scale over the canvas size, no offset).
     void pushPaperSettings();
     void pushPaperPlacement(platform::Material* material);
+    // A sheet's own copies of the paper materials, and the dab material's first values.
+    void freshSheetMaterials();
+    // The four kernels of the compute program by name.
+    void findKernels();
     // The current layer, or nullptr when layer_id is not an index of the stack.
     DrawLayer* currentLayer();
     static constexpr platform::Color kBlankColour{1, 1, 1, 0};

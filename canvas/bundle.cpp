@@ -88,12 +88,7 @@ Task bufferTemp::drawImage_f(int /*unused*/) {
             logInfo("shader bundle: ", bundle->materials.size(), " materials, colour lookup ",
                     bundle->color ? "present" : "absent", ", compute program ",
                     bundle->computeProgram ? "present" : "absent");
-            if (bundle->computeProgram) {
-                m_shader_id = m_shader->findKernel("Draw_");
-                draw_shader = m_shader->findKernel("Draw_a");
-                layer_shader = m_shader->findKernel("draw_layer");
-                put_layer = m_shader->findKernel("put_layer");
-            }
+            if (bundle->computeProgram) findKernels();
         }
     }
     code = 2;

@@ -54,6 +54,29 @@ void bufferTemp::pushPaperPlacement(platform::Material* material) {
     material->setFloat("_paper_offset_y", 0);
 }
 
+void bufferTemp::freshSheetMaterials() {
+    for (auto* m : {&m_map_material_a, &m_map_material_b, &m_map_material_c})
+        if (*m) *m = std::make_shared<platform::Material>(**m);
+    m_paper_mat = m_map_material_a;
+    if (mat) {
+        mat->setTexture("_BackTex", texCopy);
+        mat->setTexture("texture_color", colorBuffer);
+        mat->setFloat("_X", 0);
+        mat->setFloat("_Y", 0);
+        mat->setFloat("_XT", 0.5f);
+        mat->setFloat("_YT", 0.5f);
+    }
+}
+
+void bufferTemp::findKernels() {
+    if (m_shader) {
+        m_shader_id = m_shader->findKernel("Draw_");
+        draw_shader = m_shader->findKernel("Draw_a");
+        layer_shader = m_shader->findKernel("draw_layer");
+        put_layer = m_shader->findKernel("put_layer");
+    }
+}
+
 DrawLayer* bufferTemp::currentLayer() {
     if (layer_id < 0 || layer_id >= static_cast<int>(m_layerList.size())) return nullptr;
     return m_layerList[static_cast<std::size_t>(layer_id)].get();

@@ -68,23 +68,8 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
             r->material()->setTexture("_MainTex", texture);
 
     // 7. 8. 9.
-    if (m_shader) {
-        m_shader_id = m_shader->findKernel("Draw_");
-        draw_shader = m_shader->findKernel("Draw_a");
-        layer_shader = m_shader->findKernel("draw_layer");
-        put_layer = m_shader->findKernel("put_layer");
-    }
-    for (auto* m : {&m_map_material_a, &m_map_material_b, &m_map_material_c})
-        if (*m) *m = std::make_shared<platform::Material>(**m);
-    m_paper_mat = m_map_material_a;
-    if (mat) {
-        mat->setTexture("_BackTex", texCopy);
-        mat->setTexture("texture_color", colorBuffer);
-        mat->setFloat("_X", 0);
-        mat->setFloat("_Y", 0);
-        mat->setFloat("_XT", 0.5f);
-        mat->setFloat("_YT", 0.5f);
-    }
+    findKernels();
+    freshSheetMaterials();
 
     // 10. 11. 12.
     for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()}) fillTarget(t, kBlankColour);

@@ -100,12 +100,7 @@ platform::Task bufferTemp::Start1() {
     m_screenWidth = screen.width;
     m_screenHeight = screen.height;
     updateUiUnit();
-    if (m_shader) {
-        m_shader_id = m_shader->findKernel("Draw_");
-        draw_shader = m_shader->findKernel("Draw_a");
-        layer_shader = m_shader->findKernel("draw_layer");
-        put_layer = m_shader->findKernel("put_layer");
-    }
+    findKernels();
 
     // [SECTION] Render targets
     if (auto image = platform::CpuImage::create(m_width, m_height)) mat_e = *image;
@@ -144,17 +139,7 @@ platform::Task bufferTemp::Start1() {
     if (m_target)
         if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
             r->material()->setTexture("_MainTex", texture);
-    for (auto* m : {&m_map_material_a, &m_map_material_b, &m_map_material_c})
-        if (*m) *m = std::make_shared<platform::Material>(**m);
-    m_paper_mat = m_map_material_a;
-    if (mat) {
-        mat->setTexture("_BackTex", texCopy);
-        mat->setTexture("texture_color", colorBuffer);
-        mat->setFloat("_X", 0);
-        mat->setFloat("_Y", 0);
-        mat->setFloat("_XT", 0.5f);
-        mat->setFloat("_YT", 0.5f);
-    }
+    freshSheetMaterials();
     if (m_fillMat) {
         m_fillMat->setColor("_Color", Color{1, 1, 1, 0});
         for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()})
