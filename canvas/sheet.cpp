@@ -300,7 +300,7 @@ void bufferTemp::newSheetFromDialog() {
     const int height = h ? parseSize(h->text()) : 0;
     // A size the GPU or the memory cannot hold keeps the painting as it is.
     if (const std::string problem = sheetSizeProblem(width, height); !problem.empty()) {
-        showText(getString("New canvas") + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " + problem);
+        showText(getString("New Canvas") + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " + problem);
         return;
     }
     m_width = width;

@@ -93,7 +93,7 @@ TEST(Sheet, ASizeFromTheDialogMakesTheSheetAndABadOneKeepsThePainting) {
         EXPECT_EQ(c.m_width, 700);
         EXPECT_EQ(c.m_height, 300);
         EXPECT_EQ(c.m_layerList.front(), layerBefore) << "the painting is kept";
-        EXPECT_NE(c.str.find("New canvas"), std::string::npos) << c.str;
+        EXPECT_NE(c.str.find("New Canvas"), std::string::npos) << c.str;
     }
 }
 
