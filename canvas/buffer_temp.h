@@ -344,6 +344,8 @@ public:
     void pushPaperPlacement(platform::Material* material);
     // A sheet's own copies of the paper materials, and the dab material's first values.
     void freshSheetMaterials();
+    // The first contents of a sheet's targets, the first paint colour in the brush.
+    void firstSheetContents();
     // The four kernels of the compute program by name.
     void findKernels();
     // The current layer, or nullptr when layer_id is not an index of the stack.

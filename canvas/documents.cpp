@@ -56,13 +56,6 @@ bool phonePlatform() {
 std::string autosavePath() { return platform::persistentDataPath() + "/lib/_save.img"; }
 std::string autosaveTempPath() { return platform::persistentDataPath() + "/lib/_save.temp"; }
 
-bool endsWithNoCase(const std::string& s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
-    return true;
-}
-
 void copyCameraSettings(const platform::Camera& from, platform::Camera& to) {
     to.orthographic = from.orthographic;
     to.orthographicSize = from.orthographicSize;
@@ -73,10 +66,6 @@ void copyCameraSettings(const platform::Camera& from, platform::Camera& to) {
     to.cullingMask = from.cullingMask;
     to.clear = from.clear;
     to.backgroundColor = from.backgroundColor;
-}
-
-bool isImagePath(const std::string& path) {
-    return endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg") || endsWithNoCase(path, ".png");
 }
 
 }  // namespace
@@ -357,7 +346,7 @@ platform::Task bufferTemp::onShowLib() {
 void bufferTemp::onLoadImage(const std::string& path) {
     if (path == m_filePath) {
         if (platform::SceneObject* dialog = scene().find("showImageDlg")) scene().destroy(dialog);
-        if (isImagePath(path)) {
+        if (isImageFileName(path)) {
             startTask(loadImage(path));
         } else {
             m_button_t = 0;
@@ -373,7 +362,7 @@ void bufferTemp::onLoadImage(const std::string& path) {
 void bufferTemp::loadImageFile(const std::string& path) { startTask(loadImage(path)); }
 
 void bufferTemp::openFile(const std::string& path) {
-    if (isImagePath(path)) {
+    if (isImageFileName(path)) {
         loadImageFile(path);
         return;
     }

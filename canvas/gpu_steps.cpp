@@ -68,6 +68,20 @@ void bufferTemp::freshSheetMaterials() {
     }
 }
 
+void bufferTemp::firstSheetContents() {
+    for (platform::RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()})
+        fillTarget(t, kBlankColour);
+    // The first paint colour: 65, 105, 102 in 8-bit terms; grey in a preview.
+    m_color = draw_image == 0 ? platform::Color{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1}
+                              : platform::Color{0.76f, 0.76f, 0.76f, 1};
+    fillTarget(m_colorBuffer.get(), m_color);
+    if (m_colorBuffer && colorBuffer) platform::copyTexture(*m_colorBuffer, *colorBuffer);
+    fillTarget(colorBuffer.get(), m_color);
+    fillTarget(texture_t.get(), kBlankColour);
+    fillTarget(buffer_layer.get(), kBlankColour);
+    m_posBak.assign(6, 0.0f);
+}
+
 void bufferTemp::findKernels() {
     if (m_shader) {
         m_shader_id = m_shader->findKernel("Draw_");

@@ -72,14 +72,7 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
     freshSheetMaterials();
 
     // 10. 11. 12.
-    for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()}) fillTarget(t, kBlankColour);
-    m_color = draw_image == 0 ? platform::Color{0.25490198f, 0.4117647f, 0.4f, 1} : platform::Color{0.76f, 0.76f, 0.76f, 1};
-    fillTarget(m_colorBuffer.get(), m_color);
-    if (m_colorBuffer && colorBuffer) platform::copyTexture(*m_colorBuffer, *colorBuffer);
-    fillTarget(colorBuffer.get(), m_color);
-    fillTarget(texture_t.get(), kBlankColour);
-    fillTarget(buffer_layer.get(), kBlankColour);
-    m_posBak.assign(6, 0.0f);
+    firstSheetContents();
 
     // 13.
     if (m_paper_mat) {

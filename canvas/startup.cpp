@@ -43,10 +43,6 @@ using platform::RenderTargetOptions;
 
 namespace {
 
-void fill(platform::Material* fillMat, const std::shared_ptr<platform::CpuImage>& source, RenderTarget* dest) {
-    if (fillMat && dest) platform::gpu::blit(source.get(), *dest, fillMat);
-}
-
 // The resource names of the bundle and brush package by platform.
 const char* bundleResourceName(platform::RuntimePlatform p) {
     using platform::RuntimePlatform;
@@ -140,21 +136,7 @@ platform::Task bufferTemp::Start1() {
         if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
             r->material()->setTexture("_MainTex", texture);
     freshSheetMaterials();
-    if (m_fillMat) {
-        m_fillMat->setColor("_Color", Color{1, 1, 1, 0});
-        for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), texture.get(), layer.get()})
-            fill(m_fillMat.get(), mat_a, t);
-        m_color = draw_image == 0 ? Color{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1} : Color{0.76f, 0.76f, 0.76f, 1};
-        m_fillMat->setColor("_Color", m_color);
-        m_fillMat->setInt("m_type", 0);
-        fill(m_fillMat.get(), mat_a, m_colorBuffer.get());
-        if (m_colorBuffer && colorBuffer) platform::copyTextureRegion(*m_colorBuffer, 0, 0, 240, 240, *colorBuffer, 0, 0);
-        fill(m_fillMat.get(), mat_a, colorBuffer.get());
-        m_fillMat->setColor("_Color", Color{1, 1, 1, 0});
-        fill(m_fillMat.get(), mat_a, texture_t.get());
-        fill(m_fillMat.get(), mat_a, buffer_layer.get());
-    }
-    m_posBak.assign(6, 0.0f);
+    firstSheetContents();
     dataBytes.reset();
 
     // [SECTION] Shader bundle and brush package

@@ -28,12 +28,17 @@ bool endsWithAnyCase(std::string_view name, std::string_view lowerSuffix) {
 // the names the program writes; images come from anywhere, so their extensions are taken in any case.
 std::optional<bool> classify(std::string_view name) {
     if (endsWith(name, ".img")) return true;
-    for (std::string_view extension : {".jpg", ".jpeg", ".png"})
-        if (endsWithAnyCase(name, extension)) return false;
+    if (isImageFileName(name)) return false;
     return std::nullopt;
 }
 
 }  // namespace
+
+bool isImageFileName(std::string_view name) {
+    for (std::string_view extension : {".jpg", ".jpeg", ".png"})
+        if (endsWithAnyCase(name, extension)) return true;
+    return false;
+}
 
 std::vector<std::string> libraryFolders(const std::string& persistent, const std::string& cache,
                                         const std::string& work) {

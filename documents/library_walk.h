@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gesso {
@@ -10,6 +11,9 @@ struct LibraryEntry {
     std::string path;
     bool artwork;  // false: a PNG or JPEG image
 };
+
+// A PNG or JPEG by its name: ".jpg", ".jpeg" or ".png" in any case.
+bool isImageFileName(std::string_view name);
 
 // The library's folders in the order they are shown: persistent + "/lib/", cache + "/Impastor/lib/"
 // and work + "lib/". The work folder is left out when it is persistent + "/", as it is on the

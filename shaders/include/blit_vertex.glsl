@@ -1,4 +1,5 @@
-// The vertex stage of full-target passes: blits draw a -1..1 quad with uv 0..1.
+// The plain vertex stage: the object placed by its matrices, its first uv as v_uv. Blits draw
+// a -1..1 quad with uv 0..1 through it; the canvas object draws its mesh.
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
