@@ -220,6 +220,9 @@ public:
         bool overlay = false;
     };
     PressHits hitTest(platform::Vec2 screenPoint);
+    // A press on a collider, by its tag: a background closes or goes, a touch area or the brush
+    // gallery takes the pointer, anything else is a command by the object's name.
+    void pressOnCollider(platform::SceneObject& object, platform::Vec2 screenPoint);
     // The release, the stroke end and the two-finger gesture; true when the step ends.
     bool releaseAndGesture();
     // One stroke sample at the pointer, or the drag of a dialog or panel.

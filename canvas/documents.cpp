@@ -414,30 +414,30 @@ void writeTextureNames(bufferTemp& c) {
     if (c.m_paint) c.m_info.m_paintName = c.m_paintNameLoaded;
 }
 
+// The brush into the next free preset file, which becomes m_drawPath; false (with a note) when
+// it cannot be written.
+bool saveAsNewPreset(bufferTemp& c) {
+    platform::Result<std::string> saved =
+        saveNewBrushPreset(c.m_info, c.m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
+    if (!saved) {
+        c.showText(getString("Save failed") + ": " + saved.message());
+        return false;
+    }
+    c.m_drawPath = *saved;
+    return true;
+}
+
 }  // namespace
 
 void bufferTemp::saveBrushCopy() {
     writeTextureNames(*this);
-    platform::Result<std::string> saved =
-        saveNewBrushPreset(m_info, m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
-    if (!saved) {
-        showText(getString("Save failed") + ": " + saved.message());
-        return;
-    }
-    m_drawPath = *saved;
-    previewBrush(false);
+    if (saveAsNewPreset(*this)) previewBrush(false);
 }
 
 void bufferTemp::saveBrushInPlace() {
     writeTextureNames(*this);
     if (m_drawPath.empty() || isBuiltInPresetPath(m_drawPath)) {
-        platform::Result<std::string> saved =
-            saveNewBrushPreset(m_info, m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
-        if (!saved) {
-            showText(getString("Save failed") + ": " + saved.message());
-            return;
-        }
-        m_drawPath = *saved;
+        if (!saveAsNewPreset(*this)) return;
     } else if (platform::Status written = writeBrushPreset(m_drawPath, m_info); !written) {
         showText(getString("Save failed") + ": " + written.message());
         return;

@@ -83,33 +83,10 @@ void bufferTemp::addPoint(const std::string& c_str) {
         }
         const float gx = screenXtoGame(x), gy = screenYtoGame(y);
         if (auto hit = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "Default"}))) {
-            platform::SceneObject* object = hit->object;
-            const std::string& tag = object->tag();
-            if (tag == "background") {
-                if (PointerReceiver* closer = receiverOf(object); closer && closer->closesOnBackground())
-                    closer->onClose("");
-                else if (m_button_t < 1)
-                    scene().destroy(object);
-            } else if (tag == "touch") {
-                if (PointerReceiver* receiver = receiverOf(object)) {
-                    if (receiver->isPanel())
-                        m_ui_touch = object;
-                    else
-                        m_ui_dlg = object;
-                    if (receiver->mouse_t < 1) receiver->onMouse(x, y, 1, 0);
-                    if (receiver->isPanel()) applySliderEffects(*object);
-                }
-                mouse_t = 50;
-            } else if (tag == "draw_button") {
-                platform::SceneObject* dialog = scene().find("ui_showDraw");
-                if (!dialog) dialog = scene().find("ui_lib");
-                if (PointerReceiver* receiver = receiverOf(dialog)) {
-                    m_ui_dlg = dialog;
-                    if (receiver->mouse_t < 1) receiver->onMouse(x, y, 1, 0);
-                }
-            } else {
-                onButton(object->name());
-            }
+            // As a device press on it, but a touch area then belongs to the host's strokes.
+            const bool touchArea = hit->object->tag() == "touch";
+            pressOnCollider(*hit->object, {x, y});
+            if (touchArea) mouse_t = 50;
             return;
         }
     } else if (e->what == 6) {

@@ -267,32 +267,7 @@ bool bufferTemp::handlePress() {
         return true;
     }
     if (platform::SceneObject* hit = hits.collider) {
-        const std::string& tag = hit->tag();
-        if (tag == "background") {
-            if (PointerReceiver* closer = receiverOf(hit); closer && closer->closesOnBackground()) {
-                closer->onClose("");
-            } else if (m_button_t < 1) {
-                scene().destroy(hit);
-            }
-        } else if (tag == "touch") {
-            if (PointerReceiver* receiver = receiverOf(hit)) {
-                if (receiver->isPanel())
-                    m_ui_touch = hit;
-                else
-                    m_ui_dlg = hit;
-                if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
-                if (receiver->isPanel()) applySliderEffects(*hit);
-            }
-        } else if (tag == "draw_button") {
-            platform::SceneObject* dialog = scene().find("ui_showDraw");
-            if (!dialog) dialog = scene().find("ui_lib");
-            if (PointerReceiver* receiver = receiverOf(dialog)) {
-                m_ui_dlg = dialog;
-                if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
-            }
-        } else {
-            onButton(hit->name());
-        }
+        pressOnCollider(*hit, at);
         m_drawTools_t = 1;
         return true;
     }
@@ -307,6 +282,36 @@ bool bufferTemp::handlePress() {
         return true;
     }
     return false;
+}
+
+void bufferTemp::pressOnCollider(platform::SceneObject& object, Vec2 at) {
+    platform::SceneObject* hit = &object;
+    const std::string tag = hit->tag();
+    if (tag == "background") {
+        if (PointerReceiver* closer = receiverOf(hit); closer && closer->closesOnBackground()) {
+            closer->onClose("");
+        } else if (m_button_t < 1) {
+            scene().destroy(hit);
+        }
+    } else if (tag == "touch") {
+        if (PointerReceiver* receiver = receiverOf(hit)) {
+            if (receiver->isPanel())
+                m_ui_touch = hit;
+            else
+                m_ui_dlg = hit;
+            if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
+            if (receiver->isPanel()) applySliderEffects(*hit);
+        }
+    } else if (tag == "draw_button") {
+        platform::SceneObject* dialog = scene().find("ui_showDraw");
+        if (!dialog) dialog = scene().find("ui_lib");
+        if (PointerReceiver* receiver = receiverOf(dialog)) {
+            m_ui_dlg = dialog;
+            if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
+        }
+    } else {
+        onButton(hit->name());
+    }
 }
 
 bufferTemp::PressHits bufferTemp::hitTest(Vec2 at) {
