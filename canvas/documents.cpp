@@ -36,7 +36,7 @@
 #include "platform/scene/scene.h"
 #include "platform/system/host_activity.h"
 #include "platform/system/runtime_platform.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

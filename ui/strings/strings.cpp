@@ -1,14 +1,14 @@
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 #include "platform/system/system_language.h"
-#include "ui/enlish.h"
-#include "ui/zhongwen.h"
+#include "ui/strings/chinese.h"
+#include "ui/strings/english.h"
 
 namespace gesso {
 
 std::string getString(std::string_view key) {
-    if (platform::systemLanguage() == platform::Language::ChineseSimplified) return zhongwen::getString(key);
-    return enlish::getString(key);
+    if (platform::systemLanguage() == platform::Language::ChineseSimplified) return chinese::getString(key);
+    return english::getString(key);
 }
 
 }  // namespace gesso
