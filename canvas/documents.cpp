@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/painting_scene.h"
 #include "brushes/brush_preset_file.h"
 #include "documents/artwork_file.h"
 #include "documents/library_walk.h"
