@@ -12,6 +12,7 @@
 #include "platform/input/input_script.h"
 #include "platform/system/runtime_platform.h"
 #include "platform/scene/scene.h"
+#include "platform/system/application_name.h"
 #include "platform/system/system_language.h"
 
 namespace gesso {
@@ -41,10 +42,14 @@ volatile std::sig_atomic_t g_stopAsked = 0;
 
 void onStopSignal(int) { g_stopAsked = 1; }
 
+// A script's messages for the canvas: pen events as the host activity passes them on.
+constexpr const char* kHostPenMessage = "host_pen";
+
 }  // namespace
 
 int runApplication(const CommandLine& options) {
     using namespace platform;
+    setApplicationName(kApplicationName);
     if (!options.logPath.empty() && !openLogFile(options.logPath))
         std::cerr << "gesso: cannot write the log file " << options.logPath << "\n";
     if (!options.dataDir.empty()) setPersistentDataPath(options.dataDir);
@@ -55,7 +60,7 @@ int runApplication(const CommandLine& options) {
     // A script that cannot be read stops the run before anything starts.
     std::optional<InputScript> script;
     if (!options.scriptPath.empty()) {
-        auto loaded = loadInputScript(options.scriptPath);
+        auto loaded = loadInputScript(options.scriptPath, {kHostPenMessage});
         if (!loaded) {
             std::cerr << "gesso: " << loaded.message() << "\n";
             return 2;
@@ -91,7 +96,8 @@ int runApplication(const CommandLine& options) {
     if (!options.openPath.empty())
         e.scene().create("open at start").addComponent<OpenAtStart>(std::filesystem::absolute(options.openPath).string());
     // A scripted host pen event arrives as the host activity's call would.
-    e.hostPenHandler = [&e](const std::string& event) {
+    e.messageHandler = [&e](const std::string& type, const std::string& event) {
+        if (type != kHostPenMessage) return;
         if (SceneObject* buffer = e.scene().find("buffer"))
             if (auto* canvas = buffer->getComponent<bufferTemp>()) canvas->addPoint(event);
     };

@@ -1,6 +1,6 @@
 #include "brushes/brush_labels.h"
 
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

@@ -8,7 +8,7 @@
 #include "platform/files/file_system.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

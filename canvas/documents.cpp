@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/painting_scene.h"
 #include "brushes/brush_preset_file.h"
 #include "documents/artwork_file.h"
 #include "documents/library_walk.h"
@@ -36,7 +35,7 @@
 #include "platform/scene/scene.h"
 #include "platform/system/host_activity.h"
 #include "platform/system/runtime_platform.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

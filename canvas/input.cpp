@@ -26,7 +26,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "platform/system/runtime_platform.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

@@ -17,7 +17,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

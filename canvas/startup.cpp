@@ -33,7 +33,7 @@
 #include "platform/system/device_info.h"
 #include "platform/system/runtime_platform.h"
 #include "platform/system/system_language.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

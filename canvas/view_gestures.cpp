@@ -32,7 +32,7 @@
 #include "platform/engine/screen.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 

@@ -16,6 +16,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/system/application_name.h"
 #include "platform/timing/delayed_calls.h"
 #include "platform/window/window.h"
 
@@ -47,7 +48,7 @@ Result<std::unique_ptr<Engine>> Engine::create(const EngineConfig& config) {
         if (!context) return fail(context.message());
         engine->m_headlessContext = std::move(*context);
     } else {
-        auto window = Window::create(config.title, width, height);
+        auto window = Window::create(config.title.empty() ? applicationName() : config.title, width, height);
         if (!window) return fail(window.message());
         engine->m_window = std::move(*window);
         width = engine->m_window->drawableWidth();
@@ -220,9 +221,9 @@ Status Engine::writeScreenshot(const std::string& path) {
     return writeFile(path, *png);
 }
 
-void Engine::onHostPen(const std::string& text) {
-    if (hostPenHandler) hostPenHandler(text);
-    else logDebug("host pen event with nobody to take it: ", text);
+void Engine::onMessage(const std::string& type, const std::string& text) {
+    if (messageHandler) messageHandler(type, text);
+    else logDebug(type, " message with nobody to take it: ", text);
 }
 
 void Engine::onCommand(const std::string& text) {

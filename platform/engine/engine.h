@@ -24,7 +24,7 @@ struct EngineConfig {
     int screenWidth = 1280;
     int screenHeight = 800;
     float dpi = 0;  // 0: the display's, or the default density
-    std::string title = "gesso";
+    std::string title;  // of the window; empty: the applicationName()
 };
 
 // Owns everything a running program needs (the GL context and window, the scene, input, the
@@ -44,9 +44,9 @@ public:
 
     // Headless runs take their input from a script.
     void setScript(InputScript script) { m_script = std::move(script); }
-    // Where the script's "command" and "host_pen" events go.
+    // Where the script's commands and the program's messages (with their type) go.
     std::function<void(const std::string&)> commandHandler;
-    std::function<void(const std::string&)> hostPenHandler;
+    std::function<void(const std::string& type, const std::string& text)> messageHandler;
 
     // Runs one frame; see engine.cpp for the fixed order of its phases.
     void runFrame();
@@ -71,7 +71,7 @@ public:
 
 private:
     explicit Engine(const EngineConfig& config);
-    void onHostPen(const std::string& text) override;
+    void onMessage(const std::string& type, const std::string& text) override;
     void onCommand(const std::string& text) override;
     void onScreenshot(const std::string& path) override;
     void onQuit() override;

@@ -5,12 +5,11 @@
 
 #include "platform/core/log.h"
 #include "platform/files/file_system.h"
+#include "platform/system/application_name.h"
 
 namespace platform {
 
 namespace {
-
-constexpr const char* kAppFolder = "gesso";
 
 struct FolderSetting {
     std::string override;
@@ -42,13 +41,13 @@ const std::string& ensureCreated(FolderSetting& setting, const std::string& path
 }  // namespace
 
 std::string defaultDataPath(const std::string& xdgDataHome, const std::string& home) {
-    if (usableBase(xdgDataHome)) return xdgDataHome + "/" + kAppFolder;
-    return fallbackHome(home) + "/.local/share/" + kAppFolder;
+    if (usableBase(xdgDataHome)) return xdgDataHome + "/" + applicationName();
+    return fallbackHome(home) + "/.local/share/" + applicationName();
 }
 
 std::string defaultCachePath(const std::string& xdgCacheHome, const std::string& home) {
-    if (usableBase(xdgCacheHome)) return xdgCacheHome + "/" + kAppFolder;
-    return fallbackHome(home) + "/.cache/" + kAppFolder;
+    if (usableBase(xdgCacheHome)) return xdgCacheHome + "/" + applicationName();
+    return fallbackHome(home) + "/.cache/" + applicationName();
 }
 
 std::string persistentDataPath() {

@@ -32,8 +32,8 @@ constexpr TypeName kTypeNames[] = {
     {"key_down", ScriptEvent::Type::KeyDown},     {"key_up", ScriptEvent::Type::KeyUp},
     {"text", ScriptEvent::Type::Text},            {"touches", ScriptEvent::Type::Touches},
     {"pen", ScriptEvent::Type::Pen},              {"gyro", ScriptEvent::Type::Gyro},
-    {"host_pen", ScriptEvent::Type::HostPen},     {"command", ScriptEvent::Type::Command},
-    {"screenshot", ScriptEvent::Type::Screenshot}, {"quit", ScriptEvent::Type::Quit},
+    {"command", ScriptEvent::Type::Command},      {"screenshot", ScriptEvent::Type::Screenshot},
+    {"quit", ScriptEvent::Type::Quit},
 };
 
 std::optional<ScriptEvent::Type> typeFromName(std::string_view name) {
@@ -262,7 +262,7 @@ void readPayload(FieldReader& fields, ScriptEvent& event) {
             return;
         }
         case Type::Text:
-        case Type::HostPen:
+        case Type::Message:
         case Type::Command:
             fields.allowOnly({"frame", "type", "text"});
             event.text = fields.string("text");
@@ -334,7 +334,7 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
             case Type::Touches: input.setTouches(e.touches); break;
             case Type::Pen: input.setPen(e.pen); break;
             case Type::Gyro: input.setGyro(e.gyro); break;
-            case Type::HostPen: sink.onHostPen(e.text); break;
+            case Type::Message: sink.onMessage(e.messageType, e.text); break;
             case Type::Command: sink.onCommand(e.text); break;
             case Type::Screenshot: sink.onScreenshot(e.text); break;
             case Type::Quit: sink.onQuit(); break;
@@ -344,7 +344,8 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
 
 int InputScript::lastFrame() const { return m_events.empty() ? -1 : m_events.back().frame; }
 
-Result<InputScript> parseInputScript(std::string_view text) {
+Result<InputScript> parseInputScript(std::string_view text, const std::vector<std::string>& messageTypes) {
+    for ([[maybe_unused]] const std::string& name : messageTypes) assert(!typeFromName(name));
     std::vector<ScriptEvent> events;
     int lineNumber = 0;
     int previousFrame = 0;
@@ -375,7 +376,11 @@ Result<InputScript> parseInputScript(std::string_view text) {
                             std::to_string(previousFrame));
         const std::string typeName = fields.string("type");
         if (fields.failed()) return fail(fields.error());
-        const std::optional<ScriptEvent::Type> type = typeFromName(typeName);
+        std::optional<ScriptEvent::Type> type = typeFromName(typeName);
+        if (!type && std::find(messageTypes.begin(), messageTypes.end(), typeName) != messageTypes.end()) {
+            type = ScriptEvent::Type::Message;
+            event.messageType = typeName;
+        }
         if (!type) return fail(where + "unknown event type \"" + typeName + "\"");
         event.type = *type;
         readPayload(fields, event);
@@ -387,10 +392,10 @@ Result<InputScript> parseInputScript(std::string_view text) {
     return InputScript(std::move(events));
 }
 
-Result<InputScript> loadInputScript(const std::string& path) {
+Result<InputScript> loadInputScript(const std::string& path, const std::vector<std::string>& messageTypes) {
     Result<std::string> text = readTextFile(path);
     if (!text) return fail(text.message());
-    Result<InputScript> script = parseInputScript(*text);
+    Result<InputScript> script = parseInputScript(*text, messageTypes);
     if (!script) return fail(path + ": " + script.message());
     return script;
 }

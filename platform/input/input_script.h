@@ -28,10 +28,11 @@ namespace platform {
 //                                     "present": false alone takes the pen away
 //   gyro                              x, y, z, w: the attitude quaternion (normalised on
 //                                     reading); "present": false alone takes the sensor away
-//   host_pen                          text: one host pen event, passed on unread
 //   command                           text: a command string
 //   screenshot                        path: where to write the screenshot
 //   quit                              no fields
+//   a message type of the program     text: passed on unread, with the type's name; the
+//                                     program names its own types when it reads a script
 //
 // Positions are screen pixels with the origin at the bottom left. A state (a held key, a
 // pressed button, contacts, the pen) lasts until an event changes it. Blank lines and lines
@@ -40,7 +41,7 @@ namespace platform {
 struct ScriptEvent {
     enum class Type {
         MouseDown, MouseMove, MouseUp, Wheel, KeyDown, KeyUp, Text, Touches, Pen, Gyro,
-        HostPen, Command, Screenshot, Quit
+        Message, Command, Screenshot, Quit
     };
 
     int frame = 0;
@@ -50,7 +51,8 @@ struct ScriptEvent {
     int button = kMouseLeft;
     float wheelDelta = 0;
     Key key = Key::A;
-    std::string text;  // text, host pen event, command or screenshot path
+    std::string messageType;  // the program's name for a message
+    std::string text;         // text, message, command or screenshot path
     std::vector<TouchSample> touches;
     PenState pen;
     GyroState gyro;
@@ -60,7 +62,7 @@ struct ScriptEvent {
 class ScriptSink {
 public:
     virtual ~ScriptSink() = default;
-    virtual void onHostPen(const std::string& text) = 0;
+    virtual void onMessage(const std::string& type, const std::string& text) = 0;
     virtual void onCommand(const std::string& text) = 0;
     virtual void onScreenshot(const std::string& path) = 0;
     virtual void onQuit() = 0;
@@ -86,9 +88,11 @@ private:
     std::vector<ScriptEvent> m_events;  // in file order, so in frame order too
 };
 
-// A line that cannot be read fails the whole script with "line N: what is wrong".
-Result<InputScript> parseInputScript(std::string_view text);
+// A line that cannot be read fails the whole script with "line N: what is wrong". Lines whose
+// type is one of messageTypes are the program's messages; those names must differ from the
+// event types above.
+Result<InputScript> parseInputScript(std::string_view text, const std::vector<std::string>& messageTypes = {});
 // Reads and parses a script file; messages start with the path.
-Result<InputScript> loadInputScript(const std::string& path);
+Result<InputScript> loadInputScript(const std::string& path, const std::vector<std::string>& messageTypes = {});
 
 }  // namespace platform

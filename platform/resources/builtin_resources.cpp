@@ -9,6 +9,7 @@
 #include "platform/codecs/image_decoder.h"
 #include "platform/core/log.h"
 #include "platform/files/file_system.h"
+#include "platform/system/application_name.h"
 
 namespace platform {
 
@@ -66,7 +67,7 @@ std::vector<std::string> resourceRoots() {
     std::string executable = executableFolder();
     if (!executable.empty()) {
         roots.push_back(executable + "/resources");
-        roots.push_back(executable + "/../share/gesso/resources");
+        roots.push_back(executable + "/../share/" + applicationName() + "/resources");
     }
     roots.emplace_back(GESSO_RESOURCE_DIR);
     return roots;

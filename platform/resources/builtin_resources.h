@@ -11,8 +11,8 @@ namespace platform {
 
 // Resources that ship with the program, addressed by name ("brushesData0", "shape/round",
 // "floder"). They are looked for under these roots, in order, the first that holds the name
-// winning: <executable folder>/resources, <executable folder>/../share/gesso/resources (an
-// installed program), then the build tree's resource folder. A root set with setResourceRoot()
+// winning: <executable folder>/resources, <executable folder>/../share/<name>/resources (an
+// installed program, with the program's applicationName()), then the build tree's resource folder. A root set with setResourceRoot()
 // replaces all three.
 //
 // Names are relative paths with "/" between folders; an absolute name or one with a ".."

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/files/file_system.h"
+#include "platform/system/application_name.h"
 
 namespace platform {
 
@@ -24,10 +25,10 @@ std::string firstLine(const std::string& path) {
 
 std::string deviceIdFromMachineId(const std::string& machineId) {
     if (machineId.empty()) return "unknown";
-    static constexpr char kKey[] = "gesso device id";
+    const std::string key = applicationName() + " device id";
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (HMAC(EVP_sha256(), kKey, sizeof kKey - 1, reinterpret_cast<const unsigned char*>(machineId.data()),
+    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(machineId.data()),
              machineId.size(), digest, &length) == nullptr)
         return "unknown";
     std::string hex;

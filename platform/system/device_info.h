@@ -14,8 +14,9 @@ struct DeviceInfo {
 
 DeviceInfo deviceInfo();
 
-// The identifier derived from a machine id: a keyed SHA-256 with the program's name as key (so
-// that it cannot be matched with what other programs log), as 32 hex digits. Empty input gives
+// The identifier derived from a machine id: a keyed SHA-256 with the program's name
+// (applicationName() + " device id") as key, so that it cannot be matched with what other
+// programs log, as 32 hex digits. Empty input gives
 // "unknown".
 std::string deviceIdFromMachineId(const std::string& machineId);
 

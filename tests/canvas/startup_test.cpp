@@ -5,7 +5,7 @@
 #include "platform/system/runtime_platform.h"
 #include "platform/system/system_language.h"
 #include "tests/canvas/canvas_fixture.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 using gesso::bufferTemp;
 using testing_support::PaintingRun;

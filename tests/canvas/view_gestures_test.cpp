@@ -14,7 +14,7 @@
 #include "platform/input/input_script.h"
 #include "platform/scene/scene.h"
 #include "tests/canvas/canvas_fixture.h"
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 using gesso::bufferTemp;
 using platform::Vec3;

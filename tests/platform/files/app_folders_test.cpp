@@ -4,17 +4,19 @@
 
 #include "platform/files/drive_roots.h"
 #include "platform/files/file_system.h"
+#include "platform/system/application_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-TEST(AppFolders, FollowTheXdgBaseDirectories) {
-    EXPECT_EQ(defaultDataPath("/x/data", "/home/u"), "/x/data/gesso");
-    EXPECT_EQ(defaultDataPath("", "/home/u"), "/home/u/.local/share/gesso");
-    EXPECT_EQ(defaultDataPath("relative/ignored", "/home/u"), "/home/u/.local/share/gesso");
-    EXPECT_EQ(defaultCachePath("/x/cache", "/home/u"), "/x/cache/gesso");
-    EXPECT_EQ(defaultCachePath("", "/home/u"), "/home/u/.cache/gesso");
+TEST(AppFolders, FollowTheXdgBaseDirectoriesUnderTheApplicationsName) {
+    setApplicationName("easel");
+    EXPECT_EQ(defaultDataPath("/x/data", "/home/u"), "/x/data/easel");
+    EXPECT_EQ(defaultDataPath("", "/home/u"), "/home/u/.local/share/easel");
+    EXPECT_EQ(defaultDataPath("relative/ignored", "/home/u"), "/home/u/.local/share/easel");
+    EXPECT_EQ(defaultCachePath("/x/cache", "/home/u"), "/x/cache/easel");
+    EXPECT_EQ(defaultCachePath("", "/home/u"), "/home/u/.cache/easel");
 }
 
 TEST(AppFolders, OverridesAreCreatedOnFirstUse) {

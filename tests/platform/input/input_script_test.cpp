@@ -17,7 +17,7 @@ const std::string kData = std::string(GESSO_TEST_SOURCE_DIR) + "/platform/input/
 class RecordingSink : public ScriptSink {
 public:
     std::vector<std::string> calls;
-    void onHostPen(const std::string& text) override { calls.push_back("host_pen " + text); }
+    void onMessage(const std::string& type, const std::string& text) override { calls.push_back(type + " " + text); }
     void onCommand(const std::string& text) override { calls.push_back("command " + text); }
     void onScreenshot(const std::string& path) override { calls.push_back("screenshot " + path); }
     void onQuit() override { calls.push_back("quit"); }
@@ -38,7 +38,7 @@ struct ScriptRun {
 }  // namespace
 
 TEST(InputScript, FixtureWithEveryEventType) {
-    Result<InputScript> script = loadInputScript(kData + "every_event.jsonl");
+    Result<InputScript> script = loadInputScript(kData + "every_event.jsonl", {"host_pen"});
     ASSERT_TRUE(script.ok()) << script.message();
     EXPECT_EQ(script->events().size(), 20u);
     EXPECT_EQ(script->events().front().line, 4);  // after two comments and a blank line
@@ -206,7 +206,7 @@ TEST(InputScript, BadLinesNameTheirLineAndTheFault) {
         {R"({"frame": 1, "type": "pen", "x": 1, "y": 1, "pressure": 0.5, "tip": true, "in_range": false})",
          "the tip cannot touch while the pen is out of range"},
         {R"({"frame": 1, "type": "gyro", "x": 0, "y": 0, "z": 0, "w": 0})", "must not be all 0"},
-        {R"({"frame": 1, "type": "host_pen", "text": {"what": 1}})", "\"text\" must be a string"},
+        {R"({"frame": 1, "type": "text", "text": {"what": 1}})", "\"text\" must be a string"},
         {R"({"frame": 1, "type": "command"})", "missing \"text\""},
         {R"({"frame": 1, "type": "screenshot", "path": ""})", "\"path\" is empty"},
         {R"({"frame": 1, "type": "quit", "now": true})", "unknown field \"now\""},
@@ -218,6 +218,31 @@ TEST(InputScript, BadLinesNameTheirLineAndTheFault) {
         EXPECT_EQ(script.message().rfind("line 3: ", 0), 0u) << script.message();
         EXPECT_NE(script.message().find(c.expected), std::string::npos)
             << "message: " << script.message() << "\nexpected: " << c.expected;
+    }
+}
+
+TEST(InputScript, MessagesAreOnlyTheTypesTheProgramNames) {
+    const std::string note = R"({"frame": 2, "type": "note", "text": "{\"what\": 1}"})";
+    Result<InputScript> script = parseInputScript(note, {"sticker", "note"});
+    ASSERT_TRUE(script.ok()) << script.message();
+    ScriptRun run{*script, {}, {}};
+    run.frame(2);
+    EXPECT_EQ(run.sink.calls, std::vector<std::string>{R"(note {"what": 1})"});
+
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {note, "unknown event type \"note\""},  // not named by the program
+        {R"({"frame": 2, "type": "sticker", "text": 5})", "\"text\" must be a string"},
+        {R"({"frame": 2, "type": "sticker"})", "missing \"text\""},
+        {R"({"frame": 2, "type": "sticker", "text": "", "x": 1})", "unknown field \"x\""},
+    };
+    for (const Case& c : cases) {
+        Result<InputScript> bad = parseInputScript(c.line, {"sticker"});
+        ASSERT_FALSE(bad.ok()) << c.line;
+        EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
     }
 }
 

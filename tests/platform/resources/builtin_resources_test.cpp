@@ -4,6 +4,7 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "platform/system/application_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -74,10 +75,11 @@ TEST_F(BuiltinResources, AMissingOrRefusedNameIsNotFound) {
 
 TEST(ResourceRoots, SearchNextToTheExecutableThenTheBuildTree) {
     setResourceRoot("");
+    setApplicationName("easel");
     std::vector<std::string> roots = resourceRoots();
     ASSERT_EQ(roots.size(), 3u);
     EXPECT_NE(roots[0].find("/resources"), std::string::npos);
-    EXPECT_NE(roots[1].find("/../share/gesso/resources"), std::string::npos);
+    EXPECT_NE(roots[1].find("/../share/easel/resources"), std::string::npos);
     EXPECT_EQ(roots[2], GESSO_RESOURCE_DIR);
 }
 

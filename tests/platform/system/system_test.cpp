@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/application_name.h"
 #include "platform/system/device_info.h"
 #include "platform/system/runtime_platform.h"
 #include "platform/system/system_language.h"
@@ -87,6 +88,15 @@ TEST(DeviceInfo, NamesTheMachineWithoutItsRawId) {
     EXPECT_NE(id, "0123456789abcdef0123456789abcdef");
     EXPECT_NE(id, deviceIdFromMachineId("0123456789abcdef0123456789abcdee"));
     EXPECT_EQ(deviceIdFromMachineId(""), "unknown");
+}
+
+TEST(DeviceInfo, TheIdIsTheApplicationsOwn) {
+    const std::string machine = "0123456789abcdef0123456789abcdef";
+    setApplicationName("gesso");
+    // The value ids have had so far: HMAC-SHA256 keyed "gesso device id", its first 16 bytes.
+    EXPECT_EQ(deviceIdFromMachineId(machine), "5d9e46f30c38b42196329baafa11273e");
+    setApplicationName("easel");
+    EXPECT_NE(deviceIdFromMachineId(machine), "5d9e46f30c38b42196329baafa11273e");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "ui/zhongwen.h"
+#include "ui/strings/chinese.h"
 
 #include <array>
 
-namespace gesso::zhongwen {
+namespace gesso::chinese {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string getString(std::string_view key) { return std::string(findString(kTab
 
 std::span<const StringEntry> entries() { return kTable; }
 
-}  // namespace gesso::zhongwen
+}  // namespace gesso::chinese

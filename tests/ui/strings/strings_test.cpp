@@ -1,4 +1,4 @@
-#include "ui/strings.h"
+#include "ui/strings/strings.h"
 
 #include <set>
 #include <string>
@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/system_language.h"
-#include "ui/enlish.h"
-#include "ui/zhongwen.h"
+#include "ui/strings/chinese.h"
+#include "ui/strings/english.h"
 
 namespace gesso {
 namespace {
@@ -59,8 +59,8 @@ TEST_F(StringsTest, TextsInBothLanguages) {
         EXPECT_EQ(getString(c.key), c.english) << c.key;
         platform::setLanguageOverride(platform::Language::ChineseSimplified);
         EXPECT_EQ(getString(c.key), c.chinese) << c.key;
-        EXPECT_EQ(enlish::getString(c.key), c.english) << c.key;
-        EXPECT_EQ(zhongwen::getString(c.key), c.chinese) << c.key;
+        EXPECT_EQ(english::getString(c.key), c.english) << c.key;
+        EXPECT_EQ(chinese::getString(c.key), c.chinese) << c.key;
     }
 }
 
@@ -79,15 +79,15 @@ TEST_F(StringsTest, OnlySimplifiedChineseSpeaksChinese) {
 }
 
 TEST_F(StringsTest, TablesHoldEachKeyOnceAndNoEmptyText) {
-    for (auto table : {enlish::entries(), zhongwen::entries()}) {
+    for (auto table : {english::entries(), chinese::entries()}) {
         std::set<std::string_view> keys;
         for (const StringEntry& entry : table) {
             EXPECT_TRUE(keys.insert(entry.key).second) << entry.key;
             EXPECT_FALSE(entry.text.empty()) << entry.key;
         }
     }
-    EXPECT_EQ(enlish::entries().size(), 44u);
-    EXPECT_EQ(zhongwen::entries().size(), 102u);
+    EXPECT_EQ(english::entries().size(), 44u);
+    EXPECT_EQ(chinese::entries().size(), 102u);
 }
 
 }  // namespace

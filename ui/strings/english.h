@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "ui/string_table.h"
+#include "ui/strings/string_table.h"
 
-// The Simplified Chinese texts of the interface.
-namespace gesso::zhongwen {
+// The English texts of the interface.
+namespace gesso::english {
 
 // The text for the key, or the key itself when this table does not hold it.
 std::string getString(std::string_view key);
@@ -15,4 +15,4 @@ std::string getString(std::string_view key);
 // Every entry, in lookup order.
 std::span<const StringEntry> entries();
 
-}  // namespace gesso::zhongwen
+}  // namespace gesso::english

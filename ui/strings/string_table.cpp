@@ -1,4 +1,4 @@
-#include "ui/string_table.h"
+#include "ui/strings/string_table.h"
 
 namespace gesso {
 

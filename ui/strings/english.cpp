@@ -1,8 +1,8 @@
-#include "ui/enlish.h"
+#include "ui/strings/english.h"
 
 #include <array>
 
-namespace gesso::enlish {
+namespace gesso::english {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string getString(std::string_view key) { return std::string(findString(kTab
 
 std::span<const StringEntry> entries() { return kTable; }
 
-}  // namespace gesso::enlish
+}  // namespace gesso::english

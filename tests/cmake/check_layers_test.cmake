@@ -1,0 +1,38 @@
+# Runs cmake/check_layers.cmake on each small tree under CASES and compares the upward includes
+# it reports with the tree's expected.txt (empty: the tree passes the check).
+#
+#   cmake -DCASES=<folder of trees> -P check_layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+get_filename_component(checker "${CMAKE_CURRENT_LIST_DIR}/../../cmake/check_layers.cmake" ABSOLUTE)
+file(GLOB cases LIST_DIRECTORIES true "${CASES}/*")
+set(failures 0)
+foreach(case IN LISTS cases)
+  if(NOT IS_DIRECTORY "${case}")
+    continue()
+  endif()
+  get_filename_component(name "${case}" NAME)
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${case}" -P "${checker}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX MATCHALL "[^\n]+:[0-9]+: includes [^\n]+" reported "${out}${err}")
+  file(STRINGS "${case}/expected.txt" expected)
+  if(NOT reported STREQUAL expected)
+    string(REPLACE ";" "\n  " got "${reported}")
+    string(REPLACE ";" "\n  " want "${expected}")
+    message(SEND_ERROR "${name}: the check reported\n  ${got}\nbut should report\n  ${want}")
+    math(EXPR failures "${failures} + 1")
+  elseif(expected AND result EQUAL 0)
+    message(SEND_ERROR "${name}: the check reported upward includes but did not fail")
+    math(EXPR failures "${failures} + 1")
+  elseif(NOT expected AND NOT result EQUAL 0)
+    message(SEND_ERROR "${name}: the check failed on a tree without upward includes:\n${err}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+if(NOT cases)
+  message(FATAL_ERROR "no cases under ${CASES}")
+endif()
+if(failures EQUAL 0)
+  list(LENGTH cases count)
+  message("${count} cases pass")
+endif()

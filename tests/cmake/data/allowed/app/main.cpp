@@ -1,0 +1,2 @@
+#include "scene/show.h"
+#include "ui/toast.h"

@@ -1,0 +1,2 @@
+#include "brushes/data_info.h"
+#include "canvas/sheet.h"

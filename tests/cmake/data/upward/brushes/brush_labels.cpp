@@ -1,0 +1,2 @@
+#include "brushes/settings/draw_ui.h"
+#include "canvas/sheet.h"

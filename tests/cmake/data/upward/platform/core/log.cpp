@@ -1,0 +1,2 @@
+#include "platform/core/log.h"
+#include "documents/artwork_file.h"
