@@ -1,14 +1,17 @@
 #include "app/application.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 
 #include "app/painting_scene.h"
 #include "canvas/buffer_temp.h"
+#include "documents/failure_reason.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/files/app_folders.h"
+#include "platform/files/file_system.h"
 #include "platform/input/input_script.h"
 #include "platform/system/runtime_platform.h"
 #include "platform/scene/scene.h"
@@ -18,18 +21,41 @@
 namespace gesso {
 namespace {
 
-// Opens the file named on the command line once the canvas has started.
-class OpenAtStart : public platform::Component {
+// The temporary files that writes of killed runs left in the folders the program writes to: its
+// artworks, exports, autosave, brush presets and settings. The folders are the canvas's own,
+// known once its settings are read.
+void removeAbandonedTemporaries(const bufferTemp& canvas) {
+    const std::string data = platform::persistentDataPath();
+    std::vector<std::string> folders;
+    for (std::string folder : {canvas.artworkFolder(), canvas.exportFolder(), data + "/lib", data + "/draw", data}) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) {
+        if (!platform::folderExists(folder)) continue;
+        auto removed = platform::removeAbandonedTemporaries(folder);
+        if (!removed) {
+            platform::logWarning(removed.message());
+            continue;
+        }
+        for (const std::string& path : *removed) platform::logInfo("removed the abandoned temporary file ", path);
+    }
+}
+
+// Once the canvas has started: tidies what killed runs left behind, then opens the file named on
+// the command line, if any.
+class AtStart : public platform::Component {
 public:
-    explicit OpenAtStart(std::string path) : m_path(std::move(path)) {}
-    void start() override { startTask(openWhenReady()); }
+    explicit AtStart(std::string path) : m_path(std::move(path)) {}
+    void start() override { startTask(whenReady()); }
 
 private:
-    platform::Task openWhenReady() {
+    platform::Task whenReady() {
         for (;;) {
             if (platform::SceneObject* buffer = scene().find("buffer"))
                 if (auto* canvas = buffer->getComponent<bufferTemp>(); canvas && canvas->startupFinished()) {
-                    canvas->openFile(m_path);
+                    removeAbandonedTemporaries(*canvas);
+                    if (!m_path.empty()) canvas->openFile(m_path);
                     co_return;
                 }
             co_await platform::nextFrame();
@@ -56,6 +82,19 @@ int runApplication(const CommandLine& options) {
     if (!options.cacheDir.empty()) setTemporaryCachePath(options.cacheDir);
     if (!options.platform.empty()) setRuntimePlatform(parseRuntimePlatform(options.platform));
     if (!options.language.empty()) setLanguageOverride(parseLanguageOption(options.language));
+
+    // A file to open that is not there: a headless run stops before it starts, since no one would
+    // see the note; a window starts and shows it.
+    std::string openPath;
+    if (!options.openPath.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(options.openPath, error);
+        openPath = error ? options.openPath : absolute.string();
+        if (const std::string problem = openProblem(openPath); options.headless && !problem.empty()) {
+            std::cerr << "gesso: " << problem << "\n";
+            return 2;
+        }
+    }
 
     // A script that cannot be read stops the run before anything starts.
     std::optional<InputScript> script;
@@ -93,8 +132,7 @@ int runApplication(const CommandLine& options) {
                 canvas->onButton(command);
             }
     };
-    if (!options.openPath.empty())
-        e.scene().create("open at start").addComponent<OpenAtStart>(std::filesystem::absolute(options.openPath).string());
+    e.scene().create("at start").addComponent<AtStart>(openPath);
     // A scripted host pen event arrives as the host activity's call would.
     e.messageHandler = [&e](const std::string& type, const std::string& event) {
         if (type != kHostPenMessage) return;

@@ -1,6 +1,7 @@
 // Saving and loading a large painting: a 4000 x 2500 sheet with 5 layers, enciphered as a saved
 // artwork is (17 blocks of 40 MB, 680 MB in all). Encoding and decoding alone, and with the file
-// written to or read from the disk (the write flushes it, as a save does).
+// written to or read from the disk (the write flushes it, as a save does), and the library's
+// preview of it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -137,5 +138,33 @@ void BM_ReadAndDecodeArtwork(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * fileBytes());
 }
 BENCHMARK(BM_ReadAndDecodeArtwork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the library's walk reads of the same painting for its two previews: the header and blocks
+// A and B (two of the file's 17 blocks), not the layers.
+void BM_ReadArtworkPreview(benchmark::State& state) {
+    BenchFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const std::string path = folder.file("image0.img");
+    if (platform::Status written = gesso::writeArtworkFile(path, painting(), kKey); !written) {
+        state.SkipWithError(written.message().c_str());
+        return;
+    }
+    std::int64_t previewBytes = 0;
+    for (auto _ : state) {
+        platform::Result<gesso::ArtworkPreview> preview = gesso::readArtworkPreviewFile(path, false, kKey);
+        if (!preview) {
+            state.SkipWithError(preview.message().c_str());
+            return;
+        }
+        previewBytes = static_cast<std::int64_t>(preview->colour.size() + preview->thickness.size());
+        benchmark::DoNotOptimize(preview->thickness.data());
+    }
+    state.SetBytesProcessed(state.iterations() * previewBytes);
+    state.counters["share_of_file"] = static_cast<double>(previewBytes) / static_cast<double>(fileBytes());
+}
+BENCHMARK(BM_ReadArtworkPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -112,7 +112,9 @@ void bufferTemp::resumeAutosave() {
         platform::logDebug("load _save.img");
         m_filePath = autosave;
         m_button_t = 0;
-        if (loadArtwork()) m_filePath = m_sysInfo.m_filePath;
+        // Whatever the load did, the painting goes on under its own name, never the autosave's.
+        (void)loadArtwork();
+        m_filePath = m_sysInfo.m_filePath;
     }
     onLoadDraw("data:draw0");
     reDraw(0);

@@ -16,9 +16,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "brushes/brush_preset_file.h"
 #include "documents/artwork_file.h"
+#include "documents/failure_reason.h"
 #include "documents/library_walk.h"
 #include "documents/sample_stroke.h"
 #include "platform/codecs/png_codec.h"
@@ -54,6 +57,26 @@ bool phonePlatform() {
 
 std::string autosavePath() { return platform::persistentDataPath() + "/lib/_save.img"; }
 std::string autosaveTempPath() { return platform::persistentDataPath() + "/lib/_save.temp"; }
+
+// Whether the path is the autosave or its temporary, however it is written. A painting opened
+// from the autosave is not an artwork file yet: saving it "in place" would write the autosave and
+// then delete it as superseded, losing the painting.
+bool namesAutosave(const std::string& path) {
+    if (path.empty()) return false;
+    auto resolved = [](const std::string& p) {
+        std::error_code error;
+        std::filesystem::path full = std::filesystem::weakly_canonical(p, error);
+        return error ? std::filesystem::path(p).lexically_normal() : full;
+    };
+    const std::filesystem::path target = resolved(path);
+    return target == resolved(autosavePath()) || target == resolved(autosaveTempPath());
+}
+
+// The note of a file that could not be saved or opened: what failed and why, both in the
+// interface's language. The log line beside it has the details.
+std::string failureNote(std::string_view what, std::string_view message) {
+    return getString(what) + ": " + getString(failureReason(message));
+}
 
 void copyCameraSettings(const platform::Camera& from, platform::Camera& to) {
     to.orthographic = from.orthographic;
@@ -106,6 +129,7 @@ platform::Task bufferTemp::OnShow(int type) {
     if (platform::Status made = platform::createFolder(platform::persistentDataPath() + "/lib"); !made)
         platform::logWarning(made.message());
     const std::string next = nextNumberedFile(folder, "image", ".img", 2000);
+    if (namesAutosave(m_filePath)) m_filePath.clear();
     if (m_filePath.empty()) m_filePath = next;
     const std::string target = type == 2 ? autosaveTempPath() : m_filePath;
 
@@ -136,7 +160,7 @@ platform::Task bufferTemp::OnShow(int type) {
     // A save that cannot be written leaves the previous file and the autosave as they were.
     if (platform::Status written = writeArtworkFile(target, artwork, artworkKey()); !written) {
         platform::logError("save ", target, ": ", written.message());
-        showText(getString("Save failed") + ": " + written.message());
+        showText(failureNote("Save failed", written.message()));
         co_await platform::nextFrame();
         co_return;
     }
@@ -165,7 +189,8 @@ platform::Task bufferTemp::exportPng() {
     if (!texture) co_return;
     auto made = RenderTarget::create(texture->width() * 2, texture->height() * 2);
     if (!made) {
-        showText(getString("Save failed") + ": " + made.message());
+        platform::logError("saveToPNG: ", made.message());
+        showText(failureNote("Save failed", made.message()));
         co_return;
     }
     std::shared_ptr<RenderTarget> shot = *made;
@@ -198,7 +223,7 @@ platform::Task bufferTemp::exportPng() {
     shot.reset();
     if (!saved) {
         platform::logError("saveToPNG ", path, ": ", saved.message());
-        showText(getString("Save failed") + ": " + saved.message());
+        showText(failureNote("Save failed", saved.message()));
     } else {
         platform::logDebug("save", path);
         if (platform::runtimePlatform() == platform::RuntimePlatform::Android) platform::callHostMethod("save", path);
@@ -218,7 +243,7 @@ bool bufferTemp::loadArtwork() {
     platform::Result<Artwork> read = readArtworkFile(m_filePath, artworkKey(), limits);
     if (!read) {
         platform::logError("load ", m_filePath, ": ", read.message());
-        showText(getString("Cannot open") + ": " + read.message());
+        showText(failureNote("Cannot open", read.message()));
         return false;
     }
     Artwork& artwork = *read;
@@ -281,9 +306,8 @@ bool bufferTemp::loadArtwork() {
 }
 
 bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour, std::shared_ptr<CpuImage>& thickness) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return false;
-    auto preview = decodeArtworkPreview(*bytes, path.find("save.") != std::string::npos, artworkKey());
+    // Only the header and the two previews are read: the layers are most of an artwork's bytes.
+    auto preview = readArtworkPreviewFile(path, path.find("save.") != std::string::npos, artworkKey());
     if (!preview) {
         platform::logWarning("preview ", path, ": ", preview.message());
         return false;
@@ -361,6 +385,12 @@ void bufferTemp::onLoadImage(const std::string& path) {
 void bufferTemp::loadImageFile(const std::string& path) { startTask(loadImage(path)); }
 
 void bufferTemp::openFile(const std::string& path) {
+    // A path that names no file says so, whether it was meant as a picture or an artwork.
+    if (const std::string problem = openProblem(path); !problem.empty()) {
+        platform::logError("open: ", problem);
+        showText(failureNote("Cannot open", problem));
+        return;
+    }
     if (isImageFileName(path)) {
         loadImageFile(path);
         return;
@@ -380,7 +410,9 @@ platform::Task bufferTemp::loadImage(std::string path) {
     }
     const platform::Image& image = *request->image;
     if (const std::string problem = sheetSizeProblem(image.width, image.height); !problem.empty()) {
-        showText(getString("Cannot open") + ": " + problem);
+        platform::logError("import ", path, ": ", image.width, " x ", image.height, ": ", problem);
+        const bool hasPixels = image.width > 0 && image.height > 0;
+        showText(getString("Cannot open") + ": " + getString(hasPixels ? "reason_too_large" : "reason_damaged"));
         co_return;
     }
     m_width = image.width;
@@ -419,7 +451,8 @@ bool saveAsNewPreset(bufferTemp& c) {
     platform::Result<std::string> saved =
         saveNewBrushPreset(c.m_info, c.m_editor ? BrushPresetPlace::EditorAssets : BrushPresetPlace::UserData);
     if (!saved) {
-        c.showText(getString("Save failed") + ": " + saved.message());
+        platform::logError("saveDraw: ", saved.message());
+        c.showText(failureNote("Save failed", saved.message()));
         return false;
     }
     c.m_drawPath = *saved;
@@ -438,7 +471,8 @@ void bufferTemp::saveBrushInPlace() {
     if (m_drawPath.empty() || isBuiltInPresetPath(m_drawPath)) {
         if (!saveAsNewPreset(*this)) return;
     } else if (platform::Status written = writeBrushPreset(m_drawPath, m_info); !written) {
-        showText(getString("Save failed") + ": " + written.message());
+        platform::logError("show_image: ", written.message());
+        showText(failureNote("Save failed", written.message()));
         return;
     }
     onLoadDraw(m_drawPath);

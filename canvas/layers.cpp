@@ -22,10 +22,12 @@
 
 #include "canvas/layer_composite.h"
 #include "canvas/layer_menu.h"
+#include "documents/artwork_file.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 
@@ -112,6 +114,12 @@ std::optional<int> parseLayerNumber(std::string_view text) {
 // [SECTION] Stack operations
 
 void bufferTemp::addLayer() {
+    // Beyond this many layers a painting could be saved but never opened again.
+    if (m_layerList.size() >= static_cast<std::size_t>(kMaxArtworkLayers)) {
+        platform::logDebug("add_layer: ", m_layerList.size(), " layers, the most a painting holds");
+        showText(getString("layer_limit") + ": " + std::to_string(kMaxArtworkLayers));
+        return;
+    }
     const auto [w, h] = canvasSize(*this);
     auto added = std::make_shared<DrawLayer>();
     added->layer = makeCanvasTarget(w, h, Access::RandomWrite);

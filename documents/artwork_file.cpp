@@ -1,16 +1,25 @@
 // Index of this file:
 //   [SECTION] Writing   the file buffer, blocks (enciphered piece by piece), checks before writing
 //   [SECTION] Reading   a bounded cursor, the header and its limits, the layout, the previews
+//   [SECTION] Header values   the ranges the painting can use, and their defaults
+//   [SECTION] Previews from a file   the beginning of the file only
 //   the public functions at the end
 #include "documents/artwork_file.h"
 
 #include <bit>
 #include <cstdint>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <utility>
 
+#include "documents/sys_info.h"
 #include "platform/cipher/aes_cipher.h"
+#include "platform/core/log.h"
 #include "platform/files/file_system.h"
 
 namespace gesso {
@@ -93,6 +102,9 @@ platform::Status checkForWriting(const Artwork& artwork) {
         return platform::fail("the canvas size " + std::to_string(header.width) + " x " +
                               std::to_string(header.height) + " is not a size");
     if (artwork.layers.empty()) return platform::fail("an artwork has at least one layer");
+    if (artwork.layers.size() > static_cast<std::size_t>(kMaxArtworkLayers))
+        return platform::fail("the painting has " + std::to_string(artwork.layers.size()) +
+                              " layers, beyond the most layers, " + std::to_string(kMaxArtworkLayers));
     const std::size_t expected = pixelBytes(header.width, header.height);
     auto check = [&](const platform::Bytes& block, const std::string& what) -> platform::Status {
         if (block.size() == expected) return {};
@@ -208,12 +220,10 @@ struct BlockSpan {
     bool enciphered = false;
 };
 
-// Reads a block's int64 count and takes its bytes, after checking that the count is the one a
-// block of this canvas has (the plain size, or its cipher text's size) and that the file holds it.
-platform::Result<BlockSpan> readCountedBlock(FileReader& in, const ArtworkHeader& header, bool encipheredBlock,
-                                             const std::string& what) {
-    std::int64_t count = 0;
-    if (!in.int64(count)) return truncated(in, what + "'s byte count");
+// The byte count a block of this canvas has (the plain size, or its cipher text's size), once
+// the count read from the file is checked to be that.
+platform::Result<std::size_t> checkedBlockCount(std::int64_t count, const ArtworkHeader& header, bool encipheredBlock,
+                                                const std::string& what) {
     const std::size_t plain = pixelBytes(header.width, header.height);
     const std::size_t expected = encipheredBlock ? cipherBytes(plain) : plain;
     if (count < 0 || static_cast<std::uint64_t>(count) != expected)
@@ -221,6 +231,27 @@ platform::Result<BlockSpan> readCountedBlock(FileReader& in, const ArtworkHeader
                               std::to_string(expected) + (encipheredBlock ? " enciphered" : " plain") +
                               " bytes of a canvas of " + std::to_string(header.width) + " x " +
                               std::to_string(header.height));
+    return expected;
+}
+
+// A sized block's width and height, which must be the canvas's.
+platform::Status checkBlockSize(std::int32_t width, std::int32_t height, const ArtworkHeader& header,
+                                const std::string& what) {
+    if (width == header.width && height == header.height) return {};
+    return platform::fail(what + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                          ", not the canvas size " + std::to_string(header.width) + " x " +
+                          std::to_string(header.height));
+}
+
+// Reads a block's int64 count and takes its bytes, after checking the count and that the file
+// holds that many.
+platform::Result<BlockSpan> readCountedBlock(FileReader& in, const ArtworkHeader& header, bool encipheredBlock,
+                                             const std::string& what) {
+    std::int64_t count = 0;
+    if (!in.int64(count)) return truncated(in, what + "'s byte count");
+    platform::Result<std::size_t> checked = checkedBlockCount(count, header, encipheredBlock, what);
+    if (!checked) return checked.error();
+    const std::size_t expected = *checked;
     if (in.remaining() < expected)
         return platform::fail("the file is truncated: " + what + " needs " + std::to_string(expected) +
                               " bytes, and only " + std::to_string(in.remaining()) + " are left");
@@ -233,10 +264,7 @@ platform::Result<BlockSpan> readSizedBlock(FileReader& in, const ArtworkHeader& 
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (!in.int32(width) || !in.int32(height)) return truncated(in, what + "'s size");
-    if (width != header.width || height != header.height)
-        return platform::fail(what + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                              ", not the canvas size " + std::to_string(header.width) + " x " +
-                              std::to_string(header.height));
+    if (platform::Status ok = checkBlockSize(width, height, header, what); !ok) return platform::fail(ok.message());
     return readCountedBlock(in, header, encipheredBlock, what);
 }
 
@@ -328,7 +356,122 @@ platform::Result<ArtworkPreview> readPreview(platform::ByteView file, std::optio
     return preview;
 }
 
+// [SECTION] Header values
+
+// A float of the header that the paper material takes as it is: finite, within what the light
+// menu offers.
+struct FloatRange {
+    float low, high;
+};
+constexpr FloatRange kUnitRange{0.0f, 1.0f};
+constexpr FloatRange kPaperScaleRange{0.0f, 2.0f};
+
+void repairInt(int& value, int low, int high, int fallback, const char* name, std::vector<std::string>& repaired) {
+    if (value >= low && value <= high) return;
+    repaired.push_back(std::string(name) + " " + std::to_string(value) + " is not one of " + std::to_string(low) +
+                       " to " + std::to_string(high) + "; it becomes " + std::to_string(fallback));
+    value = fallback;
+}
+
+std::string numberText(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+void repairFloat(float& value, FloatRange range, float fallback, const char* name, std::vector<std::string>& repaired) {
+    if (std::isfinite(value) && value >= range.low && value <= range.high) return;
+    repaired.push_back(std::string(name) + " " + numberText(value) + " is not a number from " + numberText(range.low) +
+                       " to " + numberText(range.high) + "; it becomes " + numberText(fallback));
+    value = fallback;
+}
+
+// [SECTION] Previews from a file
+
+// The beginning of a file, read part by part; each part says whether the file held all of it.
+class PartReader {
+public:
+    explicit PartReader(std::ifstream& file) : m_file(file) {}
+
+    std::size_t position() const { return m_position; }
+
+    // The next count bytes, or as many as there are when the file ends first.
+    platform::Bytes read(std::size_t count) {
+        platform::Bytes bytes(count);
+        m_file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+        const auto got = static_cast<std::size_t>(std::max<std::streamsize>(m_file.gcount(), 0));
+        bytes.resize(got);
+        m_position += got;
+        return bytes;
+    }
+
+private:
+    std::ifstream& m_file;
+    std::size_t m_position = 0;
+};
+
+// One sized block read from the file: its size and count are checked before its bytes are read,
+// so a damaged count never makes the reader allocate.
+platform::Result<platform::Bytes> readSizedBlockPart(PartReader& in, const ArtworkHeader& header, bool encipheredBlock,
+                                                     const std::string& what) {
+    const std::size_t at = in.position();
+    const platform::Bytes head = in.read(kSizedBlockHead);
+    FileReader sized(head);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int64_t count = 0;
+    if (!sized.int32(width) || !sized.int32(height) || !sized.int64(count))
+        return platform::fail("the file is truncated: it ends at byte " + std::to_string(at + head.size()) + " in " +
+                              what + "'s size and count");
+    if (platform::Status ok = checkBlockSize(width, height, header, what); !ok) return platform::fail(ok.message());
+    platform::Result<std::size_t> expected = checkedBlockCount(count, header, encipheredBlock, what);
+    if (!expected) return expected.error();
+    platform::Bytes bytes = in.read(*expected);
+    if (bytes.size() != *expected)
+        return platform::fail("the file is truncated: " + what + " needs " + std::to_string(*expected) +
+                              " bytes, and only " + std::to_string(bytes.size()) + " are left");
+    return bytes;
+}
+
+platform::Result<ArtworkPreview> readPreviewFromFile(std::ifstream& file, bool thicknessPlain, const std::string& key,
+                                                     const ArtworkLimits& limits) {
+    PartReader in(file);
+    const platform::Bytes head = in.read(kHeaderBytes);
+    FileReader headReader(head);
+    platform::Result<ArtworkHeader> header = readHeader(headReader, limits);
+    if (!header) return header.error();
+    platform::Result<platform::Bytes> colour = readSizedBlockPart(in, *header, false, "the colour preview");
+    if (!colour) return colour.error();
+    platform::Result<platform::Bytes> stored = readSizedBlockPart(in, *header, !thicknessPlain, "the thickness preview");
+    if (!stored) return stored.error();
+
+    const std::size_t expected = pixelBytes(header->width, header->height);
+    platform::Result<platform::Bytes> thickness =
+        blockPixels(BlockSpan{*stored, !thicknessPlain}, expected, key, "the thickness preview");
+    if (!thickness) return thickness.error();
+    ArtworkPreview preview;
+    preview.width = header->width;
+    preview.height = header->height;
+    preview.colour = std::move(*colour);
+    preview.thickness = std::move(*thickness);
+    return preview;
+}
+
 }  // namespace
+
+std::vector<std::string> repairHeaderValues(ArtworkHeader& header) {
+    // The values of a fresh start, as the settings have them before their file is read.
+    const SysInfo start = startupSystemInfo({});
+    std::vector<std::string> repaired;
+    repairInt(header.canvasType, 0, 2, 0, "the canvas type", repaired);
+    repairInt(header.paperType, 0, 1, 0, "the paper type", repaired);
+    repairFloat(header.gloss, kUnitRange, start.m_smoothess, "the gloss", repaired);
+    repairFloat(header.metallic, kUnitRange, start._metallic, "the metallic value", repaired);
+    repairFloat(header.mapScale, kUnitRange, start._map_scale, "the map scale", repaired);
+    repairFloat(header.paperGrainScale, kUnitRange, start._paper_grain_scale, "the paper grain scale", repaired);
+    repairFloat(header.paperScale, kPaperScaleRange, 1.0f, "the paper scale", repaired);
+    return repaired;
+}
 
 platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const std::string& key) {
     if (platform::Status ok = checkForWriting(artwork); !ok) return platform::fail(ok.message());
@@ -392,6 +535,7 @@ platform::Result<Artwork> decodeArtwork(platform::ByteView file, const std::stri
 
     Artwork artwork;
     artwork.header = spans.header;
+    for (const std::string& line : repairHeaderValues(artwork.header)) platform::logWarning("artwork header: ", line);
     auto pixels = [&](const BlockSpan& span, platform::Bytes& into, const std::string& what) -> platform::Status {
         platform::Result<platform::Bytes> plain = blockPixels(span, expected, key, what);
         if (!plain) return platform::fail(plain.message());
@@ -438,12 +582,27 @@ platform::Result<ArtworkPreview> decodeArtworkPreview(platform::ByteView file, c
     return readPreview(file, std::nullopt, key, limits);
 }
 
+platform::Result<ArtworkPreview> readArtworkPreviewFile(const std::string& path, bool thicknessPlain,
+                                                        const std::string& key, const ArtworkLimits& limits) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) return platform::fail("cannot open " + path + ": " + error.message());
+    if (!std::filesystem::is_regular_file(status)) return platform::fail("cannot read " + path + ": not a file");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return platform::fail("cannot open " + path + ": " + std::strerror(errno));
+    platform::Result<ArtworkPreview> preview = readPreviewFromFile(file, thicknessPlain, key, limits);
+    if (!preview) return platform::fail(path + ": " + preview.message());
+    return preview;
+}
+
 std::string nextNumberedFile(const std::string& folder, const std::string& stem, const std::string& extension,
                              int last) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder + stem : folder + "/" + stem;
     for (int k = 0; k < last; ++k) {
         std::string path = prefix + std::to_string(k) + extension;
-        if (!platform::fileExists(path)) return path;
+        // The entry itself, not what a link points to: a dangling link still holds the name.
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
     }
     return prefix + std::to_string(last < 0 ? 0 : last) + extension;
 }

@@ -42,17 +42,21 @@ struct Artwork {
     std::vector<ArtworkLayer> layers;
 };
 
+// The most layers a painting holds. The writer refuses more, the reader refuses more, and
+// "add_layer" adds nothing at this count, so every painting that can be saved can be opened.
+inline constexpr int kMaxArtworkLayers = 64;
+
 // Limits a reader enforces before it allocates: sides and pixel count of a sheet, layer count.
 struct ArtworkLimits {
     int maxSide = 8192;
     long long maxPixels = 16777216;
-    int maxLayers = 64;
+    int maxLayers = kMaxArtworkLayers;
 };
 
 // The whole file's bytes (header, block A, block B, the layer records); block B and the layer
 // blocks enciphered with the key unless header.plain is 1. Fails, writing nothing, on an artwork
-// that no reader would take back: no layers, a side that is not positive, or a block whose size
-// is not width * height * 4.
+// that no reader would take back: no layers or more than kMaxArtworkLayers, a side that is not
+// positive, or a block whose size is not width * height * 4.
 platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const std::string& key);
 
 // Writes the file in one piece: to a temporary file beside it, then renamed over it, so a failure
@@ -62,11 +66,19 @@ platform::Status writeArtworkFile(const std::string& path, const Artwork& artwor
 // Reads and checks the whole file before returning anything: a truncated file, a block that fails
 // to decipher, a count or size that does not fit the file, block sizes that are not width*height*4
 // once deciphered, bytes after the last layer, no layers, or dimensions/layer counts beyond the
-// limits are failures with a message. The file is never changed.
+// limits are failures with a message. Header values out of their range are repaired
+// (repairHeaderValues), with one warning in the log for each. The file is never changed.
 platform::Result<Artwork> decodeArtwork(platform::ByteView file, const std::string& key,
                                         const ArtworkLimits& limits = {});
 platform::Result<Artwork> readArtworkFile(const std::string& path, const std::string& key,
                                           const ArtworkLimits& limits = {});
+
+// Puts every header value that the painting cannot use back to its default: a canvas type other
+// than 0, 1 or 2 and a paper type other than 0 or 1 become 0; a gloss, metallic, map scale or
+// paper grain scale that is not a number from 0 to 1, and a paper scale that is not one from 0 to
+// 2 (the ranges of the light menu), take their start-up values. Returns one line per value
+// replaced, saying what it was.
+std::vector<std::string> repairHeaderValues(ArtworkHeader& header);
 
 // What the library shows of an artwork: its size and blocks A and B, as plain pixels.
 struct ArtworkPreview {
@@ -84,9 +96,16 @@ platform::Result<ArtworkPreview> decodeArtworkPreview(platform::ByteView file, b
 platform::Result<ArtworkPreview> decodeArtworkPreview(platform::ByteView file, const std::string& key,
                                                       const ArtworkLimits& limits = {});
 
-// folder + stem + k + extension for the smallest k from 0 whose file does not exist, at most
-// `last`: when every number up to `last` is taken, the last one is used again (and overwritten).
-// A "/" is put between folder and stem when the folder does not end in one.
+// Reads only what the preview needs from the file at path: the header and blocks A and B, with
+// block B deciphered unless `thicknessPlain`. The layer records are skipped, not read, so the
+// library's walk costs the previews' memory, not the painting's.
+platform::Result<ArtworkPreview> readArtworkPreviewFile(const std::string& path, bool thicknessPlain,
+                                                        const std::string& key, const ArtworkLimits& limits = {});
+
+// folder + stem + k + extension for the smallest k from 0 that names no entry of the folder (a
+// file, a folder or a link: a folder of that name would stop the write), at most `last`: when
+// every number up to `last` is taken, the last one is used again (and overwritten). A "/" is put
+// between folder and stem when the folder does not end in one.
 std::string nextNumberedFile(const std::string& folder, const std::string& stem, const std::string& extension,
                              int last);
 

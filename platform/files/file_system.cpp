@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <charconv>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -54,6 +58,9 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// A temporary's name is the target's with ".tmp-PID-COUNT-RANDOM" after it (temporaryNameFor).
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
@@ -61,6 +68,78 @@ std::string temporaryNameFor(const std::string& path) {
     std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(::getpid()),
                   counter.fetch_add(1), static_cast<unsigned>(random()));
     return path + suffix;
+}
+
+// The process id of a temporary's name, or 0 when the name is not one that temporaryNameFor makes.
+pid_t temporaryOwner(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    auto number = [&rest](int base) -> std::optional<unsigned long long> {
+        unsigned long long value = 0;
+        auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
+        if (error != std::errc{} || end == rest.data()) return std::nullopt;
+        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+        return value;
+    };
+    const auto pid = number(10);
+    if (!pid || *pid == 0 || *pid > 0x7fffffffULL || rest.empty() || rest.front() != '-') return 0;
+    rest.remove_prefix(1);
+    if (!number(10) || rest.empty() || rest.front() != '-') return 0;
+    rest.remove_prefix(1);
+    if (rest.size() != 8 || !number(16) || !rest.empty()) return 0;
+    return static_cast<pid_t>(*pid);
+}
+
+// Whether a process with that id runs (one we may not signal runs too).
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// When the process started, in seconds since the epoch, from /proc; nothing when it cannot be told.
+std::optional<double> processStartTime(pid_t pid) {
+    std::FILE* statFile = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!statFile) return std::nullopt;
+    char line[1024] = {};
+    const bool got = std::fgets(line, sizeof line, statFile) != nullptr;
+    std::fclose(statFile);
+    if (!got) return std::nullopt;
+    // The command name in parentheses may hold spaces; the fields after its closing one are the
+    // state (field 3) and so on, the start time in clock ticks after boot being field 22.
+    const char* fields = std::strrchr(line, ')');
+    if (!fields) return std::nullopt;
+    unsigned long long startTicks = 0;
+    int field = 2;
+    for (const char* at = fields + 1; *at != 0 && field < 22;) {
+        while (*at == ' ') ++at;
+        ++field;
+        if (field == 22) {
+            auto [end, error] = std::from_chars(at, at + std::strlen(at), startTicks);
+            if (error != std::errc{}) return std::nullopt;
+            (void)end;
+        }
+        while (*at != 0 && *at != ' ') ++at;
+    }
+    if (field != 22) return std::nullopt;
+
+    std::FILE* systemStat = std::fopen("/proc/stat", "r");
+    if (!systemStat) return std::nullopt;
+    long long bootTime = -1;
+    while (std::fgets(line, sizeof line, systemStat))
+        if (std::sscanf(line, "btime %lld", &bootTime) == 1) break;
+    std::fclose(systemStat);
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || ticksPerSecond <= 0) return std::nullopt;
+    return static_cast<double>(bootTime) + static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
+}
+
+// Whether the temporary may still be written by its process: the process runs, and did not start
+// after the file was last written (a process id is used again once its process has ended, and a
+// process that started later cannot own the file). The boot time that /proc gives has a second's
+// resolution and the clock may have been set since, hence the margin.
+bool mayStillBeWritten(pid_t owner, const struct stat& file) {
+    if (!processRuns(owner)) return false;
+    constexpr double kMarginSeconds = 10;
+    const std::optional<double> started = processStartTime(owner);
+    return !started || *started <= static_cast<double>(file.st_mtime) + kMarginSeconds;
 }
 
 Status writeAll(int fd, ByteView bytes) {
@@ -211,6 +290,23 @@ Status moveFile(const std::string& from, const std::string& to) {
 Status deleteFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
     return fail("cannot delete " + path + ": " + systemError(errno));
+}
+
+Result<std::vector<std::string>> removeAbandonedTemporaries(const std::string& folder) {
+    Result<std::vector<std::string>> names = listFolder(folder, "*.tmp-*", PathForm::Names, EntryKind::Files);
+    if (!names) return names.error();
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> removed;
+    for (const std::string& name : *names) {
+        const pid_t owner = temporaryOwner(name);
+        if (owner == 0) continue;
+        const std::string path = prefix + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (mayStillBeWritten(owner, info)) continue;
+        if (::unlink(path.c_str()) == 0) removed.push_back(path);
+    }
+    return removed;
 }
 
 }  // namespace platform

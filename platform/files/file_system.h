@@ -47,4 +47,11 @@ Status moveFile(const std::string& from, const std::string& to);
 // Deletes a file; a file that is already absent is success, since the caller's aim is met.
 Status deleteFile(const std::string& path);
 
+// Removes from the folder the temporary files of writeFile() whose process no longer runs: a
+// process killed during a write leaves its temporary behind, and nothing else would ever remove
+// it. The temporaries of a live process (this one included) are kept, since its write may still
+// finish, unless that process started after the file was last written (its id was used again).
+// Returns the paths removed; a folder that cannot be listed is a failure.
+Result<std::vector<std::string>> removeAbandonedTemporaries(const std::string& folder);
+
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "platform/files/app_folders.h"
 #include "platform/files/file_system.h"
 #include "platform/gpu/texture.h"
+#include "platform/system/system_language.h"
 #include "tests/canvas/canvas_fixture.h"
 
 using gesso::bufferTemp;
@@ -54,8 +58,26 @@ protected:
         return out;
     }
 
+    std::string autosave() const { return platform::persistentDataPath() + "/lib/_save.img"; }
+    // A committed artwork fixture in place of the autosave.
+    void placeAutosave(const std::string& fixture) {
+        auto bytes = platform::readFile(std::string(GESSO_TEST_SOURCE_DIR) + "/documents/data/" + fixture);
+        ASSERT_TRUE(bytes) << bytes.message();
+        ASSERT_TRUE(platform::createFolder(platform::persistentDataPath() + "/lib"));
+        ASSERT_TRUE(platform::writeFile(autosave(), *bytes));
+    }
+
     PaintingRun run{900, 600, 221};
     bufferTemp* c = nullptr;
+};
+
+// The interface language for as long as the object lives.
+class LanguageChoice {
+public:
+    explicit LanguageChoice(platform::Language l) { platform::setLanguageOverride(l); }
+    ~LanguageChoice() { platform::setLanguageOverride(std::nullopt); }
+    LanguageChoice(const LanguageChoice&) = delete;
+    LanguageChoice& operator=(const LanguageChoice&) = delete;
 };
 
 }  // namespace
@@ -244,4 +266,147 @@ TEST_F(Artworks, ABrushPresetSavedAsACopyGetsItsTwoPreviews) {
     int painted = 0;
     for (int i = 3; i < static_cast<int>(image->pixels.size()); i += 4) painted += image->pixels[static_cast<std::size_t>(i)] > 20;
     EXPECT_GT(painted, 2000) << "the sample stroke was painted";
+}
+
+TEST_F(Artworks, AResumeThatCannotLoadTheAutosaveKeepsTheNextSaveApart) {
+    placeAutosave("truncated-autosave.img");
+    c->m_sysInfo.m_filePath.clear();
+    command("paper_screen");
+    EXPECT_EQ(c->m_filePath, "") << "the painting's own name comes back, not the autosave's";
+    stroke(200);
+    const std::vector<platform::Image> painted = layerPixels();
+    command("save");
+    ASSERT_FALSE(c->m_filePath.empty());
+    EXPECT_NE(c->m_filePath, autosave());
+    auto read = gesso::readArtworkFile(c->m_filePath, gesso::artworkKey());
+    ASSERT_TRUE(read) << read.message();
+    EXPECT_EQ(read->layers[0].colour, painted[0].pixels);
+}
+
+TEST_F(Artworks, AnAutosaveOpenedAsAFileIsSavedAsANewArtwork) {
+    stroke(200);
+    platform::TaskHandle saved = c->startTask(c->OnShow(2));
+    run.runFrames(3);
+    ASSERT_TRUE(platform::fileExists(autosave()));
+    c->m_filePath.clear();
+    command("paper_b");
+    c->openFile(autosave());
+    ASSERT_EQ(c->m_width, 900);
+    const std::vector<platform::Image> painted = layerPixels();
+
+    command("save");
+    EXPECT_NE(c->m_filePath, autosave());
+    auto read = gesso::readArtworkFile(c->m_filePath, gesso::artworkKey());
+    ASSERT_TRUE(read) << c->m_filePath << ": " << read.message();
+    EXPECT_EQ(read->header.plain, 0);
+    EXPECT_EQ(read->layers[0].colour, painted[0].pixels);
+    EXPECT_EQ(artworks().size(), 1u);
+}
+
+TEST_F(Artworks, AFolderWithTheNextArtworksNameIsPassedOver) {
+    ASSERT_TRUE(platform::createFolder(c->artworkFolder() + "image0.img"));
+    stroke(200);
+    command("save");
+    EXPECT_EQ(c->m_filePath, c->artworkFolder() + "image1.img");
+    EXPECT_TRUE(gesso::readArtworkFile(c->m_filePath, gesso::artworkKey())) << c->str;
+}
+
+TEST_F(Artworks, LayersStopAtTheMostAPaintingHoldsAndAllOfThemOpenAgain) {
+    c->m_width = 64;
+    c->m_height = 48;
+    c->onSetPaper("");
+    ASSERT_EQ(c->m_layerList.size(), 1u);
+    while (c->m_layerList.size() < static_cast<std::size_t>(gesso::kMaxArtworkLayers)) {
+        const std::size_t before = c->m_layerList.size();
+        command("add_layer", 0);
+        ASSERT_EQ(c->m_layerList.size(), before + 1);
+    }
+    const int current = c->layer_id;
+    const std::size_t records = c->m_layerInfoList.size();
+    command("add_layer", 1);
+    EXPECT_EQ(c->m_layerList.size(), static_cast<std::size_t>(gesso::kMaxArtworkLayers)) << "nothing is added";
+    EXPECT_EQ(c->layer_id, current);
+    EXPECT_EQ(c->m_layerInfoList.size(), records) << "and nothing is recorded";
+    EXPECT_NE(c->str.find(std::to_string(gesso::kMaxArtworkLayers)), std::string::npos) << c->str;
+
+    command("save");
+    const std::string path = c->m_filePath;
+    command("paper_b");
+    c->m_filePath = path;
+    command("load");
+    EXPECT_EQ(c->m_width, 64);
+    EXPECT_EQ(c->m_layerList.size(), static_cast<std::size_t>(gesso::kMaxArtworkLayers)) << c->str;
+}
+
+TEST_F(Artworks, HeaderValuesOutOfRangeOpenWithDefaultsAndAreSavedRepaired) {
+    placeAutosave("bad-header-values.img");
+    c->m_filePath = autosave();
+    command("load");
+    ASSERT_EQ(c->m_width, 2) << c->str;
+    EXPECT_EQ(c->m_canvasType, 0);
+    EXPECT_EQ(c->m_sysInfo.paper_type, 0);
+    EXPECT_FLOAT_EQ(c->m_sysInfo.m_smoothess, 0.83f);
+    EXPECT_FLOAT_EQ(c->m_sysInfo._map_scale, 0.79f);
+    EXPECT_FLOAT_EQ(c->m_sysInfo._metallic, 0.5f) << "a value in range stays";
+
+    command("save");
+    auto read = gesso::readArtworkFile(c->m_filePath, gesso::artworkKey());
+    ASSERT_TRUE(read) << read.message();
+    auto bytes = platform::readFile(c->m_filePath);
+    ASSERT_TRUE(bytes);
+    auto int32At = [&](std::size_t at) {
+        std::int32_t v = 0;
+        std::memcpy(&v, bytes->data() + at, 4);
+        return v;
+    };
+    auto floatAt = [&](std::size_t at) { return std::bit_cast<float>(int32At(at)); };
+    EXPECT_EQ(int32At(8), 0) << "canvas type as written";
+    EXPECT_EQ(int32At(12), 0) << "paper type as written";
+    EXPECT_FLOAT_EQ(floatAt(28), 0.83f) << "gloss as written";
+    EXPECT_FLOAT_EQ(floatAt(36), 0.79f) << "map scale as written";
+}
+
+TEST_F(Artworks, AFileToOpenThatIsNotThereSaysSoAndChangesNothing) {
+    stroke(200);
+    const std::vector<platform::Image> before = layerPixels();
+    ASSERT_TRUE(platform::createFolder(run.folders().file("folder.png")));
+    struct Case {
+        std::string path;
+        const char* note;
+    };
+    for (const Case& k : {Case{run.folders().file("missing.img"), "Cannot open: The file does not exist"},
+                          Case{run.folders().file("missing.png"), "Cannot open: The file does not exist"},
+                          Case{run.folders().file("folder.png"), "Cannot open: It is a folder, not a file"}}) {
+        SCOPED_TRACE(k.path);
+        c->str.clear();
+        c->openFile(k.path);
+        run.runFrames(3);
+        EXPECT_EQ(c->str, k.note);
+        EXPECT_TRUE(c->m_filePath.empty());
+        EXPECT_EQ(layerPixels()[0].pixels, before[0].pixels);
+    }
+}
+
+TEST_F(Artworks, NotesOfFailedSavesAndOpensSpeakTheInterfaceLanguage) {
+    LanguageChoice chinese(platform::Language::ChineseSimplified);
+    placeAutosave("truncated-autosave.img");
+    c->m_filePath = autosave();
+    command("load");
+    EXPECT_EQ(c->str, "无法打开: 文件不完整");
+
+    // The work folder lies under a file, so the artwork folder cannot be made.
+    testing_support::writeFileBytes(run.folders().file("plain"), "x");
+    c->m_sysInfo.workPath = run.folders().file("plain") + "/";
+    c->m_filePath.clear();
+    stroke(200);
+    command("save");
+    EXPECT_EQ(c->str, "保存失败: 无法使用该文件夹");
+    command("saveToPNG", 6);
+    EXPECT_EQ(c->str, "保存失败: 无法使用该文件夹");
+    c->m_width = 64;
+    c->m_height = 48;
+    c->onSetPaper("");
+    for (int i = 1; i < gesso::kMaxArtworkLayers; ++i) command("add_layer", 0);
+    command("add_layer", 1);
+    EXPECT_EQ(c->str, "图层数已达上限: " + std::to_string(gesso::kMaxArtworkLayers));
 }

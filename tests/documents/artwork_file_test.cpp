@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,135 @@ TEST(ArtworkFileTest, NumberedFilesTakeTheSmallestFreeNumberUpToTheLast) {
         EXPECT_EQ(nextNumberedFile(dir.path().string() + "/", "image", ".img", c.last), dir.file(c.expected));
         EXPECT_EQ(nextNumberedFile(dir.path().string(), "image", ".img", c.last), dir.file(c.expected));
     }
+}
+
+TEST(ArtworkFileTest, NumberedFilesSkipNamesTakenByFoldersAndLinks) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(platform::createFolder(dir.file("image0.img")));
+    std::filesystem::create_symlink(dir.file("nowhere.img"), dir.file("image1.img"));
+    testing_support::writeFileBytes(dir.file("image2.img"), "x");
+    EXPECT_EQ(nextNumberedFile(dir.path().string(), "image", ".img", 2000), dir.file("image3.img"));
+}
+
+TEST(ArtworkFileTest, ThePaintingOfTheMostLayersIsWrittenAndOneMoreIsNot) {
+    const Artwork most = makeArtwork(2, 2, kMaxArtworkLayers, 1);
+    platform::Result<platform::Bytes> bytes = encodeArtwork(most, kKey);
+    ASSERT_TRUE(bytes) << bytes.message();
+    platform::Result<Artwork> read = decodeArtwork(*bytes, kKey);
+    ASSERT_TRUE(read) << read.message();
+    EXPECT_EQ(read->layers.size(), static_cast<std::size_t>(kMaxArtworkLayers));
+
+    // One more could be written but never read back, so it is not written.
+    Artwork tooMany = makeArtwork(2, 2, kMaxArtworkLayers + 1, 1);
+    platform::Result<platform::Bytes> refused = encodeArtwork(tooMany, kKey);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("most layers"), std::string::npos) << refused.message();
+}
+
+// A 2 x 2 autosave whose header holds a canvas type and a paper type of 999, a gloss that is not
+// a number and an infinite map scale; its other values are in range.
+const std::string kBadHeaderFixture = std::string(GESSO_TEST_SOURCE_DIR) + "/documents/data/bad-header-values.img";
+
+TEST(ArtworkFileTest, HeaderValuesOutOfRangeTakeTheirDefaults) {
+    platform::Result<Artwork> fixture = readArtworkFile(kBadHeaderFixture, kKey);
+    ASSERT_TRUE(fixture) << fixture.message();
+    EXPECT_EQ(fixture->header.canvasType, 0);
+    EXPECT_EQ(fixture->header.paperType, 0);
+    EXPECT_FLOAT_EQ(fixture->header.gloss, 0.83f);
+    EXPECT_FLOAT_EQ(fixture->header.metallic, 0.5f);
+    EXPECT_FLOAT_EQ(fixture->header.mapScale, 0.79f);
+    EXPECT_FLOAT_EQ(fixture->header.paperGrainScale, 0.3f);
+    EXPECT_FLOAT_EQ(fixture->header.paperScale, 1.5f);
+    ASSERT_EQ(fixture->layers.size(), 1u);
+
+    struct Case {
+        const char* name;
+        std::function<void(ArtworkHeader&)> set;
+        std::function<bool(const ArtworkHeader&)> expected;
+        std::size_t lines;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"in range", [](ArtworkHeader&) {}, [](const ArtworkHeader& h) { return h.canvasType == 2 && h.gloss == 0.65f; }, 0},
+        {"the edges of the ranges",
+         [](ArtworkHeader& h) { h.canvasType = 0; h.paperType = 0; h.gloss = 1; h.metallic = 0; h.mapScale = 1; h.paperScale = 2; },
+         [](const ArtworkHeader& h) { return h.gloss == 1 && h.mapScale == 1 && h.paperScale == 2; }, 0},
+        {"canvas type -5", [](ArtworkHeader& h) { h.canvasType = -5; }, [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
+        {"canvas type 3", [](ArtworkHeader& h) { h.canvasType = 3; }, [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
+        {"paper type 2", [](ArtworkHeader& h) { h.paperType = 2; }, [](const ArtworkHeader& h) { return h.paperType == 0; }, 1},
+        {"a negative metallic", [](ArtworkHeader& h) { h.metallic = -0.5f; }, [](const ArtworkHeader& h) { return h.metallic == 0; }, 1},
+        {"a grain scale above 1", [](ArtworkHeader& h) { h.paperGrainScale = 1.5f; },
+         [](const ArtworkHeader& h) { return h.paperGrainScale == 0.45f; }, 1},
+        {"a paper scale of minus infinity", [=](ArtworkHeader& h) { h.paperScale = -inf; },
+         [](const ArtworkHeader& h) { return h.paperScale == 1; }, 1},
+        {"every float broken", [=](ArtworkHeader& h) { h.gloss = nan; h.metallic = inf; h.mapScale = nan; h.paperGrainScale = -inf; h.paperScale = nan; },
+         [](const ArtworkHeader& h) { return h.gloss == 0.83f && h.metallic == 0 && h.mapScale == 0.79f && h.paperGrainScale == 0.45f && h.paperScale == 1; }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Artwork artwork = makeArtwork(2, 2, 1, 1);
+        c.set(artwork.header);
+        ArtworkHeader header = artwork.header;
+        EXPECT_EQ(repairHeaderValues(header).size(), c.lines);
+        EXPECT_TRUE(c.expected(header));
+        // The reader repairs as it reads.
+        platform::Result<Artwork> read = decodeArtwork(encodeArtwork(artwork, kKey).value(), kKey);
+        ASSERT_TRUE(read) << read.message();
+        EXPECT_TRUE(c.expected(read->header));
+    }
+}
+
+TEST(ArtworkFileTest, ThePreviewFileReaderReadsOnlyTheBeginningOfTheFile) {
+    testing_support::TempDir dir;
+    const Artwork artwork = makeArtwork(4, 3, 2, 0);
+    const platform::Bytes good = encodeArtwork(artwork, kKey).value();
+    const std::size_t previewsEnd = 4048 + 16 + 48 + 16 + 64;
+    // The layer records are never looked at: a file cut after the previews shows them all the same.
+    const std::string cut = dir.file("cut.img");
+    ASSERT_TRUE(platform::writeFile(cut, platform::ByteView(good.data(), previewsEnd)));
+    platform::Result<ArtworkPreview> preview = readArtworkPreviewFile(cut, false, kKey);
+    ASSERT_TRUE(preview) << preview.message();
+    EXPECT_EQ(preview->width, 4);
+    EXPECT_EQ(preview->height, 3);
+    EXPECT_TRUE(preview->colour == artwork.preview);
+    EXPECT_TRUE(preview->thickness == artwork.thickness);
+
+    const std::string whole = dir.file("whole.img");
+    ASSERT_TRUE(platform::writeFile(whole, good));
+    platform::Bytes hugeCount = good;
+    putInt64(hugeCount, 4048 + 8, std::int64_t{1} << 50);
+    const std::string counted = dir.file("huge-count.img");
+    ASSERT_TRUE(platform::writeFile(counted, hugeCount));
+    const std::string shortB = dir.file("short.img");
+    ASSERT_TRUE(platform::writeFile(shortB, platform::ByteView(good.data(), previewsEnd - 1)));
+    const std::string headerOnly = dir.file("header.img");
+    ASSERT_TRUE(platform::writeFile(headerOnly, platform::ByteView(good.data(), 4000)));
+    ASSERT_TRUE(platform::createFolder(dir.file("folder.img")));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool thicknessPlain;
+        std::string key;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a wrong key", whole, false, kOtherKey, "decipher"},
+        {"read as plain", whole, true, kKey, "byte count"},
+        {"a count no file holds", counted, false, kKey, "byte count"},
+        {"cut in block B", shortB, false, kKey, "truncated"},
+        {"cut in the header", headerOnly, false, kKey, "truncated"},
+        {"missing", dir.file("none.img"), false, kKey, "No such file"},
+        {"a folder", dir.file("folder.img"), false, kKey, "not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Result<ArtworkPreview> read = readArtworkPreviewFile(c.path, c.thicknessPlain, c.key);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.message().find(c.says), std::string::npos) << read.message();
+    }
+    EXPECT_FALSE(readArtworkPreviewFile(whole, false, kKey, ArtworkLimits{2, 4, 1}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -96,4 +97,61 @@ TEST(GessoRun, OpensAWindowUnderAVirtualDisplay) {
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 480);
     EXPECT_NE(run.output.find("starts: window"), std::string::npos) << run.output;
+}
+
+TEST(GessoRun, AFileToOpenThatIsNotThereStopsAHeadlessRunWithTwo) {
+    TempDir dir;
+    ASSERT_TRUE(platform::createFolder(dir.file("folder.img")));
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    for (const Case& c : {Case{dir.file("missing.img"), "No such file or directory"},
+                          Case{dir.file("folder.img"), "Is a directory"}}) {
+        SCOPED_TRACE(c.path);
+        auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--frames", "3", c.path}));
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("cannot open " + c.path + ": " + c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("gesso starts"), std::string::npos) << "before the run: " << run.output;
+    }
+}
+
+TEST(GessoRun, AWindowWithAFileThatIsNotThereStartsAndSaysSo) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    if (access(xvfbRun.c_str(), X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    auto run = runProgram(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", gessoExecutable(), "--data-dir", dir.file("data"),
+                                    "--cache-dir", dir.file("cache"), "--screen", "640x480", "--frames", "60",
+                                    dir.file("missing.img")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Cannot open: The file does not exist"), std::string::npos) << run.output;
+}
+
+TEST(GessoRun, TheStartRemovesTemporariesThatKilledRunsLeftBehind) {
+    TempDir dir;
+    // A process that has ended, whose writes can never finish.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    const std::string lib = dir.file("data") + "/lib/";
+    ASSERT_TRUE(platform::createFolder(lib));
+    ASSERT_TRUE(platform::createFolder(dir.file("data") + "/draw"));
+    const std::vector<std::string> abandoned = {
+        lib + "_save.temp.tmp-" + std::to_string(ended) + "-0-0000beef",
+        dir.file("data") + "/draw/draw3.json.tmp-" + std::to_string(ended) + "-2-00c0ffee",
+        dir.file("data") + "/systemInfo.json.tmp-" + std::to_string(ended) + "-1-12345678",
+    };
+    // This test's own process runs, so its write may still finish.
+    const std::string live = lib + "image0.img.tmp-" + std::to_string(::getpid()) + "-0-0badf00d";
+    for (const std::string& path : abandoned) testing_support::writeFileBytes(path, "half a painting");
+    testing_support::writeFileBytes(live, "half a painting");
+
+    auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--screen", "480x300", "--frames", "60"}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& path : abandoned) {
+        EXPECT_FALSE(platform::fileExists(path)) << path;
+        EXPECT_NE(run.output.find("removed the abandoned temporary file " + path), std::string::npos) << run.output;
+    }
+    EXPECT_TRUE(platform::fileExists(live));
 }

@@ -110,6 +110,23 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"Dynamic", "动态"},
     {"Fixed", "固定"},
     {"loadFromPNG", "导入图片"},
+    // The notes of files that cannot be saved or opened, with their reasons, and of the layer limit.
+    {"Save failed", "保存失败"},
+    {"Cannot open", "无法打开"},
+    {"layer_limit", "图层数已达上限"},
+    {"reason_missing", "文件不存在"},
+    {"reason_folder", "这是文件夹，不是文件"},
+    {"reason_bad_folder", "无法使用该文件夹"},
+    {"reason_permission", "没有权限"},
+    {"reason_read_only", "磁盘为只读"},
+    {"reason_disk_full", "磁盘空间不足"},
+    {"reason_memory", "内存不足"},
+    {"reason_unreadable", "无法读取文件"},
+    {"reason_too_many_layers", "图层过多"},
+    {"reason_too_large", "图像尺寸过大"},
+    {"reason_truncated", "文件不完整"},
+    {"reason_damaged", "文件已损坏"},
+    {"reason_other", "发生错误，详见日志"},
 });
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace gesso::english {
 namespace {
 
 // Only keys that do not read well as they stand (setting ids and a few command names) are here;
-// English keys such as "Uniform" or "Export to PNG" are shown unchanged.
+// English keys such as "Uniform" or "Export to PNG" are shown unchanged. The notes of failed
+// saves and opens are the exception: every note text is in both tables, so neither language
+// shows a reason in the other.
 constexpr std::array kTable = std::to_array<StringEntry>({
     {"save as", "Save as"},
     {"pressure_scale", "Pressure Scale"},
@@ -53,6 +55,23 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"loadFromPNG", "Import"},
     {"_paintType", "Brush Type"},
     {"paperMat_button", "Canvas Type"},
+    // The notes of files that cannot be saved or opened, with their reasons, and of the layer limit.
+    {"Save failed", "Save failed"},
+    {"Cannot open", "Cannot open"},
+    {"layer_limit", "Most layers reached"},
+    {"reason_missing", "The file does not exist"},
+    {"reason_folder", "It is a folder, not a file"},
+    {"reason_bad_folder", "The folder cannot be used"},
+    {"reason_permission", "No permission"},
+    {"reason_read_only", "The disk is read-only"},
+    {"reason_disk_full", "The disk is full"},
+    {"reason_memory", "Not enough memory"},
+    {"reason_unreadable", "The file cannot be read"},
+    {"reason_too_many_layers", "Too many layers"},
+    {"reason_too_large", "The picture is too large"},
+    {"reason_truncated", "The file is incomplete"},
+    {"reason_damaged", "The file is damaged"},
+    {"reason_other", "An error occurred; the log says more"},
 });
 
 }  // namespace

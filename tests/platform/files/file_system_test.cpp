@@ -1,7 +1,11 @@
 #include "platform/files/file_system.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -131,6 +135,57 @@ TEST(FileSystem, PatternsMatchLikeAShell) {
                           Case{"image12.img", "image*.img", true}, Case{"a.JSON", "*.json", false},
                           Case{"x", "*", true}, Case{"ab", "a?", true}, Case{"a", "a?", false}})
         EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+}
+
+// The id of a process that has just ended: a child that exits at once, and is waited for.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(FileSystem, RemovesTheTemporariesOfProcessesThatNoLongerRun) {
+    TempDir temp;
+    const std::string ended = std::to_string(endedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string stale = "image0.img.tmp-" + ended + "-3-0badf00d";
+    const std::string staleAutosave = "_save.temp.tmp-" + ended + "-0-12345678";
+    const std::vector<std::string> kept = {
+        "systemInfo.json.tmp-" + self + "-0-89abcdef",  // this process may still be writing it
+        "image1.img.tmp-1-0-00000001",                   // a process that runs, started before the file
+        "notes.tmp-" + ended,                            // not a name that writeFile makes
+        "image2.img.tmp-" + ended + "-0-1234567",        // nor this: the last part has 8 digits
+        "image3.img.tmp-" + ended + "-x-12345678",
+        ".tmp-" + ended + "-0-12345678",
+        "image4.img",
+    };
+    for (const std::string& name : kept) testing_support::writeFileBytes(temp.file(name), "x");
+    testing_support::writeFileBytes(temp.file(stale), "x");
+    testing_support::writeFileBytes(temp.file(staleAutosave), "x");
+    ASSERT_TRUE(createFolder(temp.file("folder.tmp-" + ended + "-0-12345678")).ok());
+
+    Result<std::vector<std::string>> removed = removeAbandonedTemporaries(temp.path().string());
+    ASSERT_TRUE(removed.ok()) << removed.message();
+    std::vector<std::string> expected = {temp.file(staleAutosave), temp.file(stale)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(*removed, expected);
+    for (const std::string& name : kept) EXPECT_TRUE(fileExists(temp.file(name))) << name;
+    EXPECT_TRUE(folderExists(temp.file("folder.tmp-" + ended + "-0-12345678")));
+    EXPECT_FALSE(removeAbandonedTemporaries(temp.file("none")).ok());
+}
+
+TEST(FileSystem, ATemporaryOlderThanTheProcessOfItsIdIsNotThatProcesssOwn) {
+    // Process ids are used again: a file that this process's id names but that was last written
+    // long before this process started was left by another.
+    TempDir temp;
+    const std::string old = temp.file("image0.img.tmp-" + std::to_string(::getpid()) + "-0-00c0ffee");
+    testing_support::writeFileBytes(old, "x");
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    Result<std::vector<std::string>> removed = removeAbandonedTemporaries(temp.path().string());
+    ASSERT_TRUE(removed.ok()) << removed.message();
+    EXPECT_EQ(*removed, std::vector<std::string>{old});
 }
 
 }  // namespace
