@@ -90,8 +90,9 @@ PointerReceiver* bufferTemp::receiverOf(platform::SceneObject* object) {
 
 // [SECTION] The per-frame step -----------------------------------------------------------------
 
+// Runs from the first frame on, also while start-up is still waiting: until it has filled them,
+// the fields have their construction values and every step copes with what is missing.
 void bufferTemp::frameStep() {
-    if (!startupFinished() && draw_image == 0) return;
     Input& input = platform::input();
     const platform::RuntimePlatform runtime = platform::runtimePlatform();
     m_wheelPending += input.wheelDelta();
