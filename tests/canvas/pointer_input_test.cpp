@@ -354,13 +354,16 @@ TEST_F(PointerInput, TheLKeyTakesTheNextLayerForTheNextStroke) {
         c->fillTarget(&target, colour);
         platform::gpu::setScissor(std::nullopt);
     };
-    auto stroke = [&](float y) {
+    // A mouse stroke from x 600 to 800 along a row, 5 pixels a frame.
+    auto stroke = [&](int y) {
+        auto at = [y](const char* type, int x, bool button) {
+            return std::string(R"("type": ")") + type + R"(", "x": )" + std::to_string(x) + R"(, "y": )" +
+                   std::to_string(y) + (button ? R"(, "button": 0)" : "");
+        };
         c->m_button_t = 0;
-        std::vector<std::pair<int, std::string>> lines{{0, R"("type": "mouse_move", "x": 600, "y": )" + std::to_string(y)},
-                                                       {1, R"("type": "mouse_down", "x": 600, "y": )" + std::to_string(y) + R"(, "button": 0)"}};
-        for (int i = 1; i <= 40; ++i)
-            lines.push_back({1 + i, R"("type": "mouse_move", "x": )" + std::to_string(600 + 5 * i) + R"(, "y": )" + std::to_string(y)});
-        lines.push_back({42, R"("type": "mouse_up", "x": 800, "y": )" + std::to_string(y) + R"(, "button": 0)"});
+        std::vector<std::pair<int, std::string>> lines{{0, at("mouse_move", 600, false)}, {1, at("mouse_down", 600, true)}};
+        for (int i = 1; i <= 40; ++i) lines.push_back({1 + i, at("mouse_move", 600 + 5 * i, false)});
+        lines.push_back({42, at("mouse_up", 800, true)});
         script(lines);
         run.runFrames(50);
     };
