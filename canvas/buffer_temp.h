@@ -44,6 +44,7 @@
 namespace platform {
 class Scene;
 class SceneObject;
+struct OverlayHit;
 }  // namespace platform
 
 namespace gesso {
@@ -95,10 +96,23 @@ public:
     virtual void setHsv(platform::Vec3 /*unused*/) {}
     virtual void relist(int /*unused*/) {}
     virtual platform::Vec2 extent() const { return {}; }
-    // A dialog that closes when the background behind it is tapped.
-    virtual bool closesOnBackground() const { return false; }
-    virtual void onClose(const std::string& /*unused*/) {}
+    // Non-zero while the receiver is busy with a drag of its own; a press then passes it by.
     int mouse_t = 0;
+};
+
+// A row of a settings page, or a layer thumbnail: a press on it in the interface sends its id.
+class RowReceiver : public platform::Component {
+public:
+    virtual void onButton(const std::string& id) = 0;
+    std::string m_id;
+};
+
+// What closes a dialog or a page (on its backdrop or its frame). `time` guards against closing
+// in the frames right after it opened; a press on the backdrop sets it to 0 before closing.
+class CloseReceiver : public platform::Component {
+public:
+    virtual void onClose(const std::string& text) = 0;
+    int time = 30;
 };
 
 // The platform's patch set, written into the deciphered shader bundle in stages, one a frame.
@@ -217,9 +231,14 @@ public:
     bool handlePress();
     struct PressHits {
         platform::SceneObject* collider = nullptr;
-        bool overlay = false;
+        // Elements of the interface under the mouse, topmost first.
+        std::vector<platform::OverlayHit> overlay;
     };
     PressHits hitTest(platform::Vec2 screenPoint);
+    // The elements of the interface under a screen point, inside the canvas "Canvas".
+    static std::vector<platform::OverlayHit> interfaceHits(platform::Vec2 screenPoint);
+    // A press on the interface: the row or closer on top takes it (closers only when asked).
+    void pressOnInterface(const std::vector<platform::OverlayHit>& hits, bool withClosers);
     // A press on a collider, by its tag: a background closes or goes, a touch area or the brush
     // gallery takes the pointer, anything else is a command by the object's name.
     void pressOnCollider(platform::SceneObject& object, platform::Vec2 screenPoint);
@@ -358,6 +377,9 @@ public:
     static constexpr platform::Color kBlankInfo{1, 1, 0, 1};
 
     // --- Layers and the undo history (layers.cpp) -----------------------------------------------------------
+    // The layer of that index (of the stack) becomes the current one: the layer menu marks it
+    // and the working copies hold it.
+    void makeLayerCurrent(int index);
     // "layer:" + N, "clear_layer", "drop_layer", "humidity_left" / "humidity_right", "back", "next",
     // "updateLayer".
     void selectLayer(const std::string& command);
@@ -388,6 +410,8 @@ public:
     void onPaperMat_f(int type);
     // A new sheet of m_width x m_height (sheet.cpp).
     void onSetPaper(const std::string& unused);
+    // The surface tiles of this canvas object go (those of other canvases stay); "map" is reset.
+    void removeOwnSurface();
     // "paper_b", "paper_c", "paper_d": the default brush and a new sheet of a fixed size.
     void newSheetOfSize(int width, int height);
     // "newCanvas" and "paper_a": the new-sheet dialog and a sheet of the size typed into it.
@@ -499,7 +523,9 @@ public:
     int toolsType = 0;
     int m_rightMouse_t = 0;
     int m_mouse_temp = 0;
-    std::vector<float> m_posBak;
+    // Six from construction on, so that the steps running before start-up has reached them
+    // read zeros.
+    std::vector<float> m_posBak = std::vector<float>(6, 0.0f);
     int m_button_t = 0;
     std::string m_button_str;
     int m_act = 0;

@@ -12,6 +12,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/input/input.h"
 #include "platform/overlay/overlay.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
 namespace gesso {
@@ -41,8 +42,9 @@ std::shared_ptr<platform::CpuImage> makeOutlinePicture() {
 
 }  // namespace
 
+// Like the per-frame step, this runs from the first frame on, also on a canvas whose start-up is
+// still waiting.
 void bufferTemp::fixedStep() {
-    if (!startupFinished()) return;
     platform::Input& input = platform::input();
 
     // 1.
@@ -62,7 +64,8 @@ void bufferTemp::fixedStep() {
     // 4. Screen change (a rotation, a resized window).
     const platform::ScreenInfo& screen = platform::screen();
     if (screen.width != m_screenWidth || screen.height != m_screenHeight) {
-        rebuildSurface();
+        // A surface start-up has not built yet is built for the new screen when it comes.
+        if (m_target && platform::Scene::findChild(m_target->transform(), "mapShow")) rebuildSurface();
         m_screenWidth = screen.width;
         m_screenHeight = screen.height;
         updateScreenRect();
@@ -106,7 +109,6 @@ void bufferTemp::dryingPass() {
 }
 
 void bufferTemp::overlayPass() {
-    if (!startupFinished()) return;
     platform::Overlay* overlay = platform::currentOverlay();
     if (!overlay) return;
     const platform::Input& input = platform::input();

@@ -73,13 +73,11 @@ void bufferTemp::addPoint(const std::string& c_str) {
         m_xBakDraw = 0;
         m_yBakDraw = 0;
         draw_update = 0;
-        if (platform::Overlay* overlay = platform::currentOverlay()) {
-            const platform::Element* canvas = overlay->find("Canvas");
-            if (canvas && !overlay->elementsAt({x, y}, canvas).empty()) {
-                m_button_t = 0;
-                m_drawTools_t = 1;
-                return;
-            }
+        // On the interface only a row takes a pen-down; closers are for the pointer.
+        if (const std::vector<platform::OverlayHit> hits = interfaceHits({x, y}); !hits.empty()) {
+            pressOnInterface(hits, false);
+            m_drawTools_t = 1;
+            return;
         }
         const float gx = screenXtoGame(x), gy = screenYtoGame(y);
         if (auto hit = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "Default"}))) {

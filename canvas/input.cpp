@@ -90,8 +90,9 @@ PointerReceiver* bufferTemp::receiverOf(platform::SceneObject* object) {
 
 // [SECTION] The per-frame step -----------------------------------------------------------------
 
+// Runs from the first frame on, also while start-up is still waiting: until it has filled them,
+// the fields have their construction values and every step copes with what is missing.
 void bufferTemp::frameStep() {
-    if (!startupFinished() && draw_image == 0) return;
     Input& input = platform::input();
     const platform::RuntimePlatform runtime = platform::runtimePlatform();
     m_wheelPending += input.wheelDelta();
@@ -186,9 +187,11 @@ bool bufferTemp::keyboardShortcuts() {
     if (ctrl && input.keyHeld(Key::S)) onButton("save");
     if (ctrl && input.keyHeld(Key::Z)) onButton("back");
     if (alt && input.keyHeld(Key::S)) onButton("saveToPNG");
-    if (input.keyHeld(Key::L) && m_button_t <= 1) {
-        layer_id += 1;
-        if (layer_id >= static_cast<int>(m_layerList.size())) layer_id = 0;
+    if (input.keyHeld(Key::L) && m_button_t <= 1 && !m_layerList.empty()) {
+        // The next layer, taken as the layer menu takes it: the next stroke starts from it.
+        int next = layer_id + 1;
+        if (next >= static_cast<int>(m_layerList.size()) || next < 0) next = 0;
+        makeLayerCurrent(next);
         showText(getString("Layer: ") + std::to_string(layer_id));
         m_button_t = 50;
     }
@@ -224,7 +227,9 @@ bool bufferTemp::pressAndStrokeStart() {
         if (press && handlePress()) return true;
     }
 
-    const bool start = (m_drawToolsType == 0 && touchCount <= 1 && mouseDown && !stylus) ||
+    // The pressure touch ("3D Touch", type 4) starts as the mouse does: its touches arrive as the
+    // mouse, and the first touch's pressure goes with every point.
+    const bool start = ((m_drawToolsType == 0 || m_drawToolsType == 4) && touchCount <= 1 && mouseDown && !stylus) ||
                        (m_drawToolsType == 1 && pen.present && m_drawTools_t == 0 && pen.tip && mouse_t == 0) ||
                        (m_drawToolsType == 3 && m_drawTools_t == 0 && mouse_t == 0 && stylus);
     if (!start) return false;
@@ -233,6 +238,7 @@ bool bufferTemp::pressAndStrokeStart() {
     const Vec2 at = pointerPosition(PointerUse::StrokeStart);
     if (mouse_t > 49) return true;
     float p = -1;
+    if (m_drawToolsType == 4 && touchCount > 0 && input.touches()[0].pressure > 0) p = input.touches()[0].pressure / 5;
     if (m_drawToolsType == 3 && stylus) p = 0.5f * stylus->pressure;
     if (m_drawToolsType == 1 && pen.present && pen.pressure != 0) p = pen.pressure;
     draw_update = 0;
@@ -261,8 +267,8 @@ bool bufferTemp::handlePress() {
     }
 
     const PressHits hits = hitTest(at);
-    if (hits.overlay) {
-        m_button_t = 0;
+    if (!hits.overlay.empty()) {
+        pressOnInterface(hits.overlay, true);
         m_drawTools_t = 1;
         return true;
     }
@@ -284,23 +290,50 @@ bool bufferTemp::handlePress() {
     return false;
 }
 
+void bufferTemp::pressOnInterface(const std::vector<platform::OverlayHit>& hits, bool withClosers) {
+    if (hits.empty()) return;
+    auto rowOf = [](const platform::OverlayHit& h) {
+        platform::SceneObject* o = h.element ? h.element->object() : nullptr;
+        return o ? o->getComponent<RowReceiver>() : nullptr;
+    };
+    auto closerOf = [](const platform::OverlayHit& h) {
+        platform::SceneObject* o = h.element ? h.element->object() : nullptr;
+        return o ? o->getComponent<CloseReceiver>() : nullptr;
+    };
+    // The topmost result wins unless a row, or a closer, stands above it.
+    const platform::OverlayHit* choice = &hits.front();
+    for (const platform::OverlayHit& h : hits) {
+        if (h.z > choice->z && rowOf(h)) choice = &h;
+        if (withClosers && h.z > choice->z && closerOf(h)) choice = &h;
+    }
+    m_button_t = 0;
+    if (RowReceiver* row = rowOf(*choice)) row->onButton(row->m_id);
+    if (withClosers)
+        if (CloseReceiver* closer = closerOf(*choice)) closer->onClose("");
+}
+
 void bufferTemp::pressOnCollider(platform::SceneObject& object, Vec2 at) {
     platform::SceneObject* hit = &object;
     const std::string tag = hit->tag();
     if (tag == "background") {
-        if (PointerReceiver* closer = receiverOf(hit); closer && closer->closesOnBackground()) {
+        if (CloseReceiver* closer = hit->getComponent<CloseReceiver>()) {
+            closer->time = 0;
             closer->onClose("");
         } else if (m_button_t < 1) {
             scene().destroy(hit);
         }
     } else if (tag == "touch") {
         if (PointerReceiver* receiver = receiverOf(hit)) {
-            if (receiver->isPanel())
-                m_ui_touch = hit;
-            else
+            // A list dialog always becomes the dialog of the drag; a panel only while it is not
+            // busy with a drag of its own.
+            if (!receiver->isPanel()) {
                 m_ui_dlg = hit;
-            if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
-            if (receiver->isPanel()) applySliderEffects(*hit);
+                if (receiver->mouse_t < 1) receiver->onMouse(at.x, at.y, 1, 0);
+            } else if (receiver->mouse_t < 1) {
+                m_ui_touch = hit;
+                receiver->onMouse(at.x, at.y, 1, 0);
+                applySliderEffects(*hit);
+            }
         }
     } else if (tag == "draw_button") {
         platform::SceneObject* dialog = scene().find("ui_showDraw");
@@ -319,12 +352,15 @@ bufferTemp::PressHits bufferTemp::hitTest(Vec2 at) {
     const float gx = screenXtoGame(at.x), gy = screenYtoGame(at.y);
     if (auto hit = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "Default"})))
         hits.collider = hit->object;
-    if (platform::Overlay* overlay = platform::currentOverlay()) {
-        const platform::Element* canvas = overlay->find("Canvas");
-        const Vec2 mouse = platform::input().mousePosition();
-        if (canvas && !overlay->elementsAt(mouse, canvas).empty()) hits.overlay = true;
-    }
+    hits.overlay = interfaceHits(platform::input().mousePosition());
     return hits;
+}
+
+std::vector<platform::OverlayHit> bufferTemp::interfaceHits(Vec2 screenPoint) {
+    platform::Overlay* overlay = platform::currentOverlay();
+    const platform::Element* canvas = overlay ? overlay->find("Canvas") : nullptr;
+    if (!canvas) return {};
+    return overlay->elementsAt(screenPoint, canvas);
 }
 
 bool bufferTemp::releaseAndGesture() {
@@ -356,7 +392,7 @@ bool bufferTemp::releaseAndGesture() {
             // A release over a control or a touch area leaves a device stroke open: the next
             // release on the canvas ends it.
             const PressHits hits = hitTest(input.mousePosition());
-            if (hits.overlay || (hits.collider && hits.collider->tag() == "touch")) return true;
+            if (!hits.overlay.empty() || (hits.collider && hits.collider->tag() == "touch")) return true;
             if (mouse_t == 0) return true;
             mouse_t = 0;
             postPoint(at.x, at.y, -1, 5);

@@ -153,23 +153,24 @@ void bufferTemp::selectLayer(const std::string& command) {
         platform::logDebug("layer: no layer ", text);
         return;
     }
-    layer_id = *number;
     platform::SceneObject* button = scene().find("layer_button");
     LayerMenu* menu = button ? button->getComponent<LayerMenu>() : nullptr;
-    if (!menu) {
-        // Without the menu the selection still takes effect: the next stroke's merge starts from
-        // the mirrors, so they must hold the selected layer, not the one before.
-        fillTarget(layer.get(), kBlankColour);
-        refreshMirrors();
-        return;
-    }
-    if (menu->selectedIndex() == layer_id) {
+    if (menu && menu->selectedIndex() == *number) {
+        layer_id = *number;
         m_button_t = 0;
         refreshMirrors();
         onButton("layer_config");
         return;
     }
-    menu->setSelectedIndex(layer_id);
+    makeLayerCurrent(*number);
+}
+
+void bufferTemp::makeLayerCurrent(int index) {
+    layer_id = index;
+    platform::SceneObject* button = scene().find("layer_button");
+    if (LayerMenu* menu = button ? button->getComponent<LayerMenu>() : nullptr) menu->setSelectedIndex(layer_id);
+    // Also without the menu: the next stroke's merge starts from the mirrors, so they must hold
+    // the selected layer, not the one before.
     fillTarget(layer.get(), kBlankColour);
     refreshMirrors();
 }

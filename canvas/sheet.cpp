@@ -107,12 +107,31 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
     sceneType = 1;
     if (m_layerMat) m_layerMat->setVector("uv", {1, 1, 0, 0});
     m_sysInfo.m_mapLevel = 0;
-    rebuildSurface();
+    removeOwnSurface();
+    setSceneForLevel(m_sysInfo.m_mapLevel);
 
     // 17.
     layer_id = 0;
     onPaperMat_f(0);
     onLoadDraw(m_drawPath);
+}
+
+void bufferTemp::removeOwnSurface() {
+    // A preview canvas showing at the same time has tiles of the same name under its own object.
+    if (m_target) {
+        std::vector<platform::SceneObject*> tiles;
+        for (platform::Transform* child : m_target->transform().children())
+            if (child->object().name() == "mapShow" && tiles.size() < 500) tiles.push_back(&child->object());
+        for (platform::SceneObject* tile : tiles) {
+            tile->setName("old");
+            scene().destroy(tile);
+        }
+    }
+    if (platform::SceneObject* map = scene().find("map")) {
+        map->transform().setPosition({0, 0, 0.5f});
+        map->transform().setEulerAngles({0, 0, 0});
+        map->transform().setLocalScale({1, 1, 1});
+    }
 }
 
 void bufferTemp::onPaperMat_f(int /*unused*/) {
@@ -281,7 +300,7 @@ void bufferTemp::showNewSheetDialog() {
     if (platform::TextFieldElement* w = sizeField("paper_width_ui")) w->setText(std::to_string(screen.width / 2));
     if (platform::TextFieldElement* h = sizeField("paper_height_ui")) h->setText(std::to_string(screen.height / 2));
     if (platform::SceneObject* panel = scene().find("ui_system_show")) {
-        if (PointerReceiver* receiver = receiverOf(panel)) receiver->onClose("");
+        if (CloseReceiver* closer = panel->getComponent<CloseReceiver>()) closer->onClose("");
         scene().destroy(panel);
     }
 }

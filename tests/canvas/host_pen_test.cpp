@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gpu/texture.h"
+#include "platform/overlay/overlay.h"
+#include "platform/scene/scene.h"
 #include "platform/system/host_activity.h"
 #include "platform/system/runtime_platform.h"
 #include "tests/canvas/canvas_fixture.h"
@@ -139,4 +142,51 @@ TEST(HostActivity, OnPenAsksTheHostToRunTest) {
     run.canvas().OnPen(0);
     EXPECT_EQ(called, "test");
     platform::setHostMethodReceiver(nullptr);
+}
+
+namespace {
+
+class TestRow : public gesso::RowReceiver {
+public:
+    explicit TestRow(std::vector<std::string>& sent) : m_sent(sent) { m_id = "brush_size"; }
+    void onButton(const std::string& id) override { m_sent.push_back(id); }
+
+private:
+    std::vector<std::string>& m_sent;
+};
+
+class TestCloser : public gesso::CloseReceiver {
+public:
+    explicit TestCloser(int& closes) : m_closes(closes) { time = 0; }
+    void onClose(const std::string&) override { ++m_closes; }
+
+private:
+    int& m_closes;
+};
+
+}  // namespace
+
+TEST_F(HostPen, APenDownOnTheInterfaceGoesToTheRowOnTopAndClosesNothing) {
+    c->m_sysInfo.manualToolsType = 0;
+    std::vector<std::string> sent;
+    int closes = 0;
+    platform::Element& screen = run.engine().overlay().addCanvas("Canvas");
+    platform::Scene& scene = run.engine().scene();
+    platform::Element& rowElement = screen.add<platform::Element>("row");
+    rowElement.setRaycastTarget(true);
+    rowElement.setZ(3);
+    rowElement.setObject(&scene.create("row").addComponent<TestRow>(sent).object());
+    platform::Element& frame = screen.add<platform::Element>("frame");
+    frame.setRaycastTarget(true);
+    frame.setZ(2);
+    frame.setObject(&scene.create("frame").addComponent<TestCloser>(closes).object());
+    c->m_button_t = 20;
+    // Both centred on the screen, at (450, 300), 300 pixels from the top too; the frame is drawn
+    // over the row, the row stands higher.
+    c->addPoint(event(1, 450, 300, 0.6f));
+    EXPECT_EQ(sent, std::vector<std::string>{"brush_size"});
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(c->m_button_t, 0);
+    EXPECT_EQ(c->m_drawTools_t, 1);
+    EXPECT_TRUE(c->m_pointList.empty()) << "no stroke starts";
 }

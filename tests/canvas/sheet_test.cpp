@@ -120,3 +120,40 @@ TEST(Light, CommandsWrapAndTheRelitReliefChanges) {
     c.onLightRow("light_button", 1.0f);
     EXPECT_FLOAT_EQ(c.m_sysInfo.light_x, 15);
 }
+
+namespace {
+
+int tilesUnder(const platform::SceneObject& object) {
+    int tiles = 0;
+    for (platform::Transform* child : object.transform().children())
+        tiles += child->object().name() == "mapShow" && !child->object().destroyPending();
+    return tiles;
+}
+
+}  // namespace
+
+TEST(Sheet, ANewSheetKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& main = run.canvas();
+    platform::Scene& scene = run.engine().scene();
+    platform::SceneObject& previewObject = scene.create("showImage_dlg");
+    bufferTemp& preview = previewObject.addComponent<bufferTemp>();
+    preview.m_target = &scene.create("previewMap");
+    preview.m_fillMat = std::make_shared<platform::Material>(*main.m_fillMat);
+    preview.m_map_material_a = main.m_map_material_a;
+    run.runFrames(1);
+    ASSERT_TRUE(preview.startupFinished());
+    ASSERT_EQ(tilesUnder(*preview.m_target), 1);
+    ASSERT_EQ(tilesUnder(*main.m_target), 1);
+    platform::SceneObject* oldTile = platform::Scene::findChild(main.m_target->transform(), "mapShow");
+    ASSERT_TRUE(oldTile);
+
+    main.m_button_t = 0;
+    main.onButton("paper_b");
+    EXPECT_TRUE(oldTile->destroyPending()) << "the sheet's own surface is built again";
+    EXPECT_EQ(tilesUnder(*main.m_target), 1);
+    run.runFrames(1);
+    EXPECT_EQ(tilesUnder(*main.m_target), 1);
+    EXPECT_EQ(tilesUnder(*preview.m_target), 1) << "the preview keeps its surface";
+}

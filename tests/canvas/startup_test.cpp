@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/engine/screen.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
 #include "platform/system/runtime_platform.h"
@@ -138,4 +143,65 @@ TEST(Startup, TheBundleTaskWaitsForTheStartUpSideAndSurvivesBadBytes) {
     EXPECT_TRUE(task.done());
     EXPECT_EQ(c.code, 2);
     EXPECT_EQ(c.m_layerMat, layerMat) << "bytes that are no bundle leave the scene's materials";
+}
+
+TEST(Startup, TheStepsRunFromTheFirstFrameWhileStartUpWaits) {
+    PlatformChoice android(platform::RuntimePlatform::Android);
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.buildScene()) << run.error();
+    bufferTemp& c = run.canvas();
+    platform::Input& input = platform::input();
+    platform::PenState hovering;
+    hovering.present = true;
+    hovering.inRange = true;
+    hovering.position = {640, 400};
+    input.setPen(hovering);
+    c.draw_update = 4;
+    run.runFrames(1);
+    ASSERT_FALSE(c.startupFinished()) << "the bundle keeps start-up waiting";
+    EXPECT_TRUE(c.m_drawTools) << "the per-frame and fixed steps have seen the pen";
+    EXPECT_EQ(c.m_show_range, 4) << "the overlay pass has shown the outline under the hovering pen";
+    run.runFrames(1);
+    EXPECT_LT(c.draw_update, 4) << "the fixed step counts down";
+    input.setPen({});
+
+    // Everything a hand can do meanwhile: a turned screen, a stroke, the layer and paint keys,
+    // the wheel.
+    platform::ScreenInfo turned = platform::screen();
+    turned.height = 900;
+    platform::setScreen(turned);
+    std::ostringstream text;
+    const long long now = run.engine().frameIndex();
+    const char* events[] = {
+        R"("type": "mouse_move", "x": 300, "y": 300)",
+        R"("type": "mouse_down", "x": 300, "y": 300, "button": 0)",
+        R"("type": "mouse_move", "x": 340, "y": 310)",
+        R"("type": "key_down", "key": "l")",
+        R"("type": "key_up", "key": "l")",
+        R"("type": "key_down", "key": "tab")",
+        R"("type": "key_up", "key": "tab")",
+        R"("type": "wheel", "delta": 1)",
+        R"("type": "mouse_up", "x": 380, "y": 320, "button": 0)",
+    };
+    long long frame = now + 1;
+    for (const char* body : events) text << "{\"frame\": " << frame++ << ", " << body << "}\n";
+    auto script = platform::parseInputScript(text.str());
+    ASSERT_TRUE(script) << script.message();
+    run.engine().setScript(std::move(*script));
+    bool strokeWhileWaiting = false;
+    for (int i = 0; i < 12 && !c.startupFinished(); ++i) {
+        run.runFrames(1);
+        strokeWhileWaiting = strokeWhileWaiting || (c.mouse_t == 1 && !c.startupFinished());
+    }
+    EXPECT_TRUE(strokeWhileWaiting) << "a press during start-up starts a stroke";
+    ASSERT_TRUE(run.startPainting(60)) << run.error();
+    run.runFrames(10);
+    EXPECT_EQ(c.m_layerList.size(), 1u);
+    EXPECT_EQ(c.layer_id, 0);
+    EXPECT_EQ(c.m_paintList.size(), 5u);
+    int tiles = 0;
+    for (platform::Transform* child : c.m_target->transform().children())
+        tiles += child->object().name() == "mapShow" && !child->object().destroyPending();
+    EXPECT_EQ(tiles, 1) << "one surface, built once";
+    EXPECT_EQ(c.m_screenHeight, 900);
 }
