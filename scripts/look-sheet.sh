@@ -18,8 +18,12 @@ case "${1:-}" in
   *) echo "usage: bash scripts/look-sheet.sh [--compare]" >&2; exit 2 ;;
 esac
 
-[ -f build/build.ninja ] || cmake --preset default >/dev/null
-cmake --build build -j4 --target gesso gesso_look_sheet >/dev/null
+if ! built=$( { [ -f build/build.ninja ] || cmake --preset default; } 2>&1 &&
+               cmake --build build -j4 --target gesso gesso_look_sheet 2>&1); then
+  printf '%s\n' "$built" >&2
+  echo "look-sheet: the build failed" >&2
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/look-sheet.XXXXXX")
 # LOOK_SHEET_KEEP=1 keeps the runs' scripts, logs and full screenshots for a closer look.
@@ -42,7 +46,7 @@ while read -r name imports; do
   build/gesso "${args[@]}" >/dev/null 2>&1 &
   pids+=($!)
   names+=("$name")
-done < <(build/tools/gesso_look_sheet prepare "$work")
+done < <(build/tools/look_sheet/gesso_look_sheet prepare "$work")
 
 failed=0
 for i in "${!pids[@]}"; do
@@ -59,11 +63,11 @@ if [ "$compare" = 1 ]; then
     echo "look-sheet: no committed docs/look-sheet.png to compare with"
     exit 0
   fi
-  build/tools/gesso_look_sheet compose "$work" "$work/look-sheet.png"
-  build/tools/gesso_look_sheet compare docs/look-sheet.png "$work/look-sheet.png" || true
+  build/tools/look_sheet/gesso_look_sheet compose "$work" "$work/look-sheet.png"
+  build/tools/look_sheet/gesso_look_sheet compare docs/look-sheet.png "$work/look-sheet.png" || true
   exit 0
 fi
 
 mkdir -p docs
-build/tools/gesso_look_sheet compose "$work" docs/look-sheet.png
+build/tools/look_sheet/gesso_look_sheet compose "$work" docs/look-sheet.png
 echo "look-sheet: wrote $(pwd)/docs/look-sheet.png"

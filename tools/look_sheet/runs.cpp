@@ -32,7 +32,7 @@ public:
 
     // The start-up holds input back for about 155 frames.
     static constexpr int kFirstFrame = 170;
-    static constexpr int kCommandSpacing = 5;
+    static constexpr int kCommandSpacing = 4;
     static constexpr int kShortcutSpacing = 12;
 
     void wait(int frames) { m_frame += frames; }
@@ -278,8 +278,23 @@ Run mixRun(const std::string& folder) {
     return {"mix", true, s.text()};
 }
 
-// Build-up and thick cover, all with Oil(Thick).
-Run thickRun(const std::string& folder) {
+// Build-up, with Oil(Thick).
+Run passesRun(const std::string& folder) {
+    Script s(folder);
+    s.parkMouse(kScreenWidth / 2, 50);
+    nextPreset(s, kThickPreset);
+    pick(s, Colour::Red);
+    constexpr std::array<int, 4> kPasses = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i)
+        for (int pass = 0; pass < kPasses[static_cast<std::size_t>(i)]; ++pass) horizontal(s, gridCell(i), 0, 0.8f);
+    s.wait(10);
+    s.screenshot("passes.png");
+    s.quit();
+    return {"passes", true, s.text()};
+}
+
+// Cover with Oil(Thick), on grounds laid as in the mix run.
+Run coverRun(const std::string& folder) {
     Script s(folder);
     s.parkMouse(kScreenWidth / 2, 50);
     nextPreset(s, kThickPreset);
@@ -287,24 +302,20 @@ Run thickRun(const std::string& folder) {
     horizontal(s, gridCell(4), 0, 1.0f);
     pick(s, Colour::White);
     horizontal(s, gridCell(5), 0, 1.0f);
-    pick(s, Colour::Red);
-    constexpr std::array<int, 4> kPasses = {1, 2, 4, 8};
-    for (int i = 0; i < 4; ++i)
-        for (int pass = 0; pass < kPasses[static_cast<std::size_t>(i)]; ++pass) horizontal(s, gridCell(i), 0, 0.8f);
     pick(s, Colour::White);
     vertical(s, gridCell(4), 1.0f);
     pick(s, Colour::Black);
     vertical(s, gridCell(5), 1.0f);
     s.wait(10);
-    s.screenshot("thick.png");
+    s.screenshot("cover.png");
     s.quit();
-    return {"thick", true, s.text()};
+    return {"cover", true, s.text()};
 }
 
 }  // namespace
 
 std::vector<Run> makeRuns(const std::string& folder) {
-    return {presetsRun(folder), mixRun(folder), thickRun(folder)};
+    return {presetsRun(folder), mixRun(folder), passesRun(folder), coverRun(folder)};
 }
 
 platform::Image makePalette() {
@@ -340,13 +351,13 @@ std::vector<Section> sheetLayout() {
                  {"smudge (Shift) across red", "mix.png", gridCell(2)},
                  {"eraser (Space) across red", "mix.png", gridCell(3)}}};
     Section build{"Build-up: red Oil(Thick), 1, 2, 4 and 8 passes over one place",
-                  {{"1 pass", "thick.png", gridCell(0)},
-                   {"2 passes", "thick.png", gridCell(1)},
-                   {"4 passes", "thick.png", gridCell(2)},
-                   {"8 passes", "thick.png", gridCell(3)}}};
+                  {{"1 pass", "passes.png", gridCell(0)},
+                   {"2 passes", "passes.png", gridCell(1)},
+                   {"4 passes", "passes.png", gridCell(2)},
+                   {"8 passes", "passes.png", gridCell(3)}}};
     Section cover{"Cover: one stroke down across a band of Oil(Thick)",
-                  {{"white over black, Oil(Thick)", "thick.png", gridCell(4)},
-                   {"black over white, Oil(Thick)", "thick.png", gridCell(5)},
+                  {{"white over black, Oil(Thick)", "cover.png", gridCell(4)},
+                   {"black over white, Oil(Thick)", "cover.png", gridCell(5)},
                    {"white over black, Oil(50%) (thin)", "mix.png", gridCell(4)},
                    {"black over white, Oil(50%) (thin)", "mix.png", gridCell(5)}}};
     Section dilute{"Dilute paint drying (the Dilute S stroke of the first row)",
