@@ -17,12 +17,14 @@ case "${1:-}" in
   --compare) compare=1 ;;
   *) echo "usage: bash scripts/look-sheet.sh [--compare]" >&2; exit 2 ;;
 esac
+# The comparison only informs: it ends with 0 even when it cannot render.
+fail_status=$((compare == 1 ? 0 : 1))
 
 if ! built=$( { [ -f build/build.ninja ] || cmake --preset default; } 2>&1 &&
                cmake --build build -j4 --target gesso gesso_look_sheet 2>&1); then
   printf '%s\n' "$built" >&2
   echo "look-sheet: the build failed" >&2
-  exit 1
+  exit "$fail_status"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/look-sheet.XXXXXX")
@@ -36,17 +38,22 @@ fi
 # Fewer software-rasteriser threads, as the tests use, so that runs repeat exactly.
 export LP_NUM_THREADS=2
 
+if ! build/tools/look_sheet/gesso_look_sheet prepare "$work" >"$work/runs.txt"; then
+  echo "look-sheet: could not write the runs' scripts" >&2
+  exit "$fail_status"
+fi
+
 # Each run gets a fresh data and cache folder, so that no earlier settings or autosave leak in.
 pids=()
 names=()
 while read -r name imports; do
   args=(--headless --screen 1280x800 --data-dir "$work/$name-data" --cache-dir "$work/$name-cache"
         --script "$work/$name.jsonl" --log "$work/$name.log")
-  [ "$imports" = 1 ] && args+=("$work/palette.png")
+  if [ "$imports" = 1 ]; then args+=("$work/palette.png"); fi
   build/gesso "${args[@]}" >/dev/null 2>&1 &
   pids+=($!)
   names+=("$name")
-done < <(build/tools/look_sheet/gesso_look_sheet prepare "$work")
+done <"$work/runs.txt"
 
 failed=0
 for i in "${!pids[@]}"; do
@@ -56,15 +63,15 @@ for i in "${!pids[@]}"; do
     failed=1
   fi
 done
-[ "$failed" = 0 ] || exit 1
+[ "$failed" = 0 ] || exit "$fail_status"
 
 if [ "$compare" = 1 ]; then
   if [ ! -f docs/look-sheet.png ]; then
     echo "look-sheet: no committed docs/look-sheet.png to compare with"
     exit 0
   fi
-  build/tools/look_sheet/gesso_look_sheet compose "$work" "$work/look-sheet.png"
-  build/tools/look_sheet/gesso_look_sheet compare docs/look-sheet.png "$work/look-sheet.png" || true
+  build/tools/look_sheet/gesso_look_sheet compose "$work" "$work/look-sheet.png" &&
+    build/tools/look_sheet/gesso_look_sheet compare docs/look-sheet.png "$work/look-sheet.png" || true
   exit 0
 fi
 
