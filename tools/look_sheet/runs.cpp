@@ -121,21 +121,17 @@ std::vector<PenPoint> line(float x0, float y0, float x1, float y1, float pressur
 
 // [SECTION] Palette --------------------------------------------------------------------------
 
-struct Swatch {
-    const char* name;
-    std::array<std::uint8_t, 3> rgb;
-};
+// The palette's swatches, left to right, in the order of Colour.
+enum class Colour { Yellow, Blue, Red, White, Black };
 
 constexpr int kSwatchSize = 60;
-constexpr std::array<Swatch, 5> kSwatches = {{
-    {"yellow", {240, 200, 20}},
-    {"blue", {25, 55, 190}},
-    {"red", {200, 25, 30}},
-    {"white", {250, 250, 245}},
-    {"black", {15, 15, 15}},
+constexpr std::array<std::array<std::uint8_t, 3>, 5> kSwatches = {{
+    {240, 200, 20},
+    {25, 55, 190},
+    {200, 25, 30},
+    {250, 250, 245},
+    {15, 15, 15},
 }};
-
-enum class Colour { Yellow, Blue, Red, White, Black };
 
 // Where a swatch is on screen: the imported image fills the screen one to one, its top row at
 // the top.
@@ -325,8 +321,8 @@ platform::Image makePalette() {
             std::uint8_t* p = image.at(x, y);
             const int i = x / kSwatchSize;
             if (y >= kScreenHeight - kSwatchSize && i < static_cast<int>(kSwatches.size())) {
-                const Swatch& sw = kSwatches[static_cast<std::size_t>(i)];
-                p[0] = sw.rgb[0], p[1] = sw.rgb[1], p[2] = sw.rgb[2], p[3] = 255;
+                const auto& rgb = kSwatches[static_cast<std::size_t>(i)];
+                p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = 255;
             } else {
                 p[0] = p[1] = p[2] = 255, p[3] = 0;
             }
