@@ -47,11 +47,15 @@ SystemInfoLoad loadSystemInfo(const SysInfo& startupValues) {
     }
     if (isBlank(*text)) return {startupValues, SystemInfoLoad::Outcome::Missing};
 
+    // Absent keys keep a fresh record's values; a key of the wrong kind takes the start-up value,
+    // as if the file did not hold it at all, and is logged.
     SysInfo read;
-    if (platform::Status parsed = platform::fromJson(*text, read); !parsed) {
+    if (platform::Status parsed = platform::fromJsonWithDefaults(*text, read, startupValues, "settings file " + path);
+        !parsed) {
         moveAside(path, "not a JSON object: " + parsed.message());
         return {startupValues, SystemInfoLoad::Outcome::Broken};
     }
+    correctSettingsRanges(read, startupValues, "settings file " + path);
     return {std::move(read), SystemInfoLoad::Outcome::Read};
 }
 

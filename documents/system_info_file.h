@@ -22,7 +22,9 @@ struct SystemInfoLoad {
 };
 
 // Reads the settings file. A file that holds a JSON object gives a fresh record filled from its
-// keys (absent keys keep a fresh record's values, not the start-up ones). With no file, or an
+// keys (absent keys keep a fresh record's values, not the start-up ones). A key whose value has
+// the wrong kind takes its start-up value, and an int outside its range is corrected
+// (correctSettingsRanges), each with a warning. With no file, or an
 // empty one, the result is startupValues. A file that cannot be read or is not a JSON object
 // also leaves startupValues; it is renamed to "systemInfo.json.bad" (replacing an older one) so
 // that the next save does not silently replace what the user had, and the case is logged.

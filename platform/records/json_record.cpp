@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/core/log.h"
+
 namespace platform {
 
 OrderedJson floatToJson(float value) {
@@ -20,6 +22,15 @@ OrderedJson floatToJson(float value) {
     }
     return static_cast<double>(value);
 }
+
+namespace detail {
+
+void logSkippedKey(std::string_view what, const SkippedKey& key, const std::string& used) {
+    // The key is one of the record's own names, so the line stays short whatever the file holds.
+    logWarning(what, ": \"", key.name, "\" is not ", key.expected, "; ", used, " is used");
+}
+
+}  // namespace detail
 
 Result<OrderedJson> parseJsonObject(std::string_view text) {
     OrderedJson json = OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
