@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "documents/sys_info.h"
 #include "platform/core/result.h"
@@ -20,6 +21,10 @@ struct SystemInfoLoad {
     SysInfo record;
     Outcome outcome = Outcome::Missing;
 };
+
+// The settings record in a text: fails when it is not one JSON object; otherwise a fresh record
+// filled from its keys, with the rules of loadSystemInfo() below. Warnings start with what.
+platform::Result<SysInfo> parseSystemInfo(std::string_view text, const SysInfo& startupValues, std::string_view what);
 
 // Reads the settings file. A file that holds a JSON object gives a fresh record filled from its
 // keys (absent keys keep a fresh record's values, not the start-up ones). A key whose value has

@@ -17,13 +17,11 @@ ImageFormat sniffImageFormat(ByteView bytes) {
 }
 
 Result<Image> decodeImage(ByteView bytes, const ImageLimits& limits) {
+    // A header the probe cannot read is left to the decoder, which tolerates a little more
+    // (stray bytes between JPEG segments) and checks the size itself before decoding.
     const ImageFormat format = sniffImageFormat(bytes);
-    if (format != ImageFormat::Unknown) {
-        Result<ImageSize> size = readImageSize(bytes);
-        if (!size) return size.error();
-        if (!imageSizeAllowed(size->width, size->height, limits))
-            return fail(imageSizeRefusal(size->width, size->height, limits));
-    }
+    if (Result<ImageSize> size = readImageSize(bytes); size && !imageSizeAllowed(size->width, size->height, limits))
+        return fail(imageSizeRefusal(size->width, size->height, limits));
     switch (format) {
         case ImageFormat::Png: return decodePng(bytes, limits);
         case ImageFormat::Jpeg: return decodeJpeg(bytes, limits);
