@@ -33,8 +33,16 @@ void logSkippedKey(std::string_view what, const SkippedKey& key, const std::stri
 }  // namespace detail
 
 Result<OrderedJson> parseJsonObject(std::string_view text) {
-    OrderedJson json = OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return fail("not valid JSON");
+    OrderedJson json;
+    try {
+        json = OrderedJson::parse(text.begin(), text.end());
+    } catch (const OrderedJson::parse_error& e) {
+        // e.byte counts from 1 at the character where reading stopped.
+        return fail("not valid JSON (at character " + std::to_string(e.byte) + ")");
+    } catch (const OrderedJson::exception&) {
+        // The one other failure of parsing: a number beyond the range of a double (1e400).
+        return fail("not valid JSON: a number is out of range");
+    }
     if (!json.is_object()) return fail("the JSON text is not an object");
     return json;
 }

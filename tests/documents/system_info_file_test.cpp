@@ -209,6 +209,15 @@ TEST_F(SystemInfoFileTest, ABrokenFileIsMovedAsideAndTheDefaultsStand) {
     }
 }
 
+TEST_F(SystemInfoFileTest, ANumberBeyondADoubleIsNamedAsTheReason) {
+    installSettings("number-beyond-double-settings.json");
+    ::testing::internal::CaptureStderr();
+    SystemInfoLoad loaded = loadSystemInfo(startupSystemInfo("/work/"));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded.outcome, SystemInfoLoad::Outcome::Broken);
+    EXPECT_NE(log.find("a number is out of range"), std::string::npos) << log;
+}
+
 TEST_F(SystemInfoFileTest, AJsonValueOtherThanAnObjectIsBroken) {
     for (const char* text : {"[1, 2]", "\"0877\"", "42"}) {
         testing_support::writeFileBytes(settingsPath(), text);
