@@ -143,7 +143,7 @@ int runApplication(const CommandLine& options) {
     long long frames = options.frames;
     if (script) {
         // Without --frames a scripted run ends one frame after its last event.
-        if (frames < 0) frames = script->lastFrame() + 2;
+        if (frames < 0) frames = static_cast<long long>(script->lastFrame()) + 2;
         e.setScript(std::move(*script));
     }
     e.setFrameLimit(frames);

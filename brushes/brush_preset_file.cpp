@@ -68,14 +68,15 @@ platform::Result<std::string> readBrushPresetText(const std::string& path, const
     return platform::readTextFile(path);
 }
 
-platform::Result<data_info> parseBrushPreset(std::string_view text) {
+platform::Result<data_info> parseBrushPreset(std::string_view text, std::string_view what) {
     data_info info;
-    if (platform::Status read = platform::fromJson(text, info); !read) return platform::fail(read.message());
+    if (platform::Status read = platform::fromJsonWithDefaults(text, info, data_info{}, what); !read)
+        return platform::fail(read.message());
     return info;
 }
 
-platform::Result<LoadedBrush> brushFromPreset(const data_info& current, std::string_view text) {
-    platform::Result<data_info> parsed = parseBrushPreset(text);
+platform::Result<LoadedBrush> brushFromPreset(const data_info& current, std::string_view text, std::string_view what) {
+    platform::Result<data_info> parsed = parseBrushPreset(text, what);
     if (!parsed) return parsed.error();
     LoadedBrush loaded{std::move(*parsed), toolPresetSlot(current.m_toolsType)};
     loaded.info.size = current.size;
@@ -90,7 +91,7 @@ platform::Result<LoadedBrush> loadBrushPreset(const data_info& current, const st
         platform::logWarning("brush preset ", path, " not loaded: ", text.message());
         return text.error();
     }
-    platform::Result<LoadedBrush> loaded = brushFromPreset(current, *text);
+    platform::Result<LoadedBrush> loaded = brushFromPreset(current, *text, "brush preset " + path);
     if (!loaded) {
         platform::logWarning("brush preset ", path, " not loaded, it is not a JSON object: ", loaded.message());
         return loaded.error();

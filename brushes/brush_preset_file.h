@@ -48,8 +48,9 @@ platform::Status writeBrushPreset(const std::string& path, const data_info& info
 platform::Result<std::string> readBrushPresetText(const std::string& path, const platform::AssetPackage* brushes);
 
 // A preset as a record: the keys present are read, every other field keeps the value of a fresh
-// record. Fails when the text is not one JSON object.
-platform::Result<data_info> parseBrushPreset(std::string_view text);
+// record. A key whose value has the wrong kind keeps it too, with one warning each that starts
+// with what. Fails when the text is not one JSON object.
+platform::Result<data_info> parseBrushPreset(std::string_view text, std::string_view what = "brush preset");
 
 // Loading a preset replaces the whole brush except what belongs to the session: the tip size and
 // the active tool. slot names the settings path in which the caller remembers the preset, chosen
@@ -58,7 +59,8 @@ struct LoadedBrush {
     data_info info;
     ToolPresetSlot slot = ToolPresetSlot::Paint;
 };
-platform::Result<LoadedBrush> brushFromPreset(const data_info& current, std::string_view text);
+platform::Result<LoadedBrush> brushFromPreset(const data_info& current, std::string_view text,
+                                              std::string_view what = "brush preset");
 
 // Reads and applies the preset at path as brushFromPreset(). A missing or unreadable preset, or
 // one that is not a JSON object, fails with the reason, which is also logged; the caller then

@@ -14,6 +14,7 @@
 
 #include "canvas/buffer_temp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -325,6 +326,16 @@ bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& co
 
 // [SECTION] Library ------------------------------------------------------------------------------
 
+namespace {
+
+// Images that could not become a sheet are refused from their header, undecoded.
+platform::ImageLimits sheetImageLimits() {
+    return {static_cast<std::uint32_t>(std::min(platform::gpu::maxTextureSide(), bufferTemp::kMaxSheetSide)),
+            static_cast<std::uint64_t>(bufferTemp::kMaxSheetPixels)};
+}
+
+}  // namespace
+
 platform::Task bufferTemp::onShowLib() {
     if (scene().find("ui_lib")) co_return;
     const std::string persistent = platform::persistentDataPath();
@@ -340,6 +351,7 @@ platform::Task bufferTemp::onShowLib() {
             if (!getImage(entry.path, first, second)) continue;
         } else {
             auto request = platform::makeImageRequest("file://" + entry.path);
+            request->limits = sheetImageLimits();
             platform::TaskHandle load = startTask(platform::loadImageTask(request));
             co_await load;
             if (!request->image) continue;
@@ -402,10 +414,12 @@ void bufferTemp::openFile(const std::string& path) {
 platform::Task bufferTemp::loadImage(std::string path) {
     const auto started = std::chrono::steady_clock::now();
     auto request = platform::makeImageRequest("file://" + path);
+    request->limits = sheetImageLimits();
     platform::TaskHandle load = startTask(platform::loadImageTask(request));
     co_await load;
     if (!request->image) {
         platform::logWarning("import ", path, ": ", request->error);
+        if (request->tooLarge) showText(getString("Cannot open") + ": " + request->error);
         co_return;
     }
     const platform::Image& image = *request->image;

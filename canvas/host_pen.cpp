@@ -3,8 +3,7 @@
 
 #include "canvas/buffer_temp.h"
 
-#include <nlohmann/json.hpp>
-
+#include "canvas/host_pen_event.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
@@ -17,28 +16,6 @@
 
 namespace gesso {
 
-namespace {
-
-// A pen event: {"what": code, "x": from the left, "y": from the top, "p": pressure}; absent keys
-// are 0. Anything else is not an event.
-std::optional<DrawPoint> readPenEvent(const std::string& text) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) return std::nullopt;
-    DrawPoint e{0, 0, 0, 0};
-    auto number = [&](const char* key, float& into) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_number()) return false;
-        into = j[key].get<float>();
-        return true;
-    };
-    float what = 0;
-    if (!number("what", what) || !number("x", e.x) || !number("y", e.y) || !number("p", e.p)) return std::nullopt;
-    e.what = static_cast<int>(what);
-    return e;
-}
-
-}  // namespace
-
 void bufferTemp::addPoint(const std::string& c_str) {
     // 1.
     if (m_sysInfo.manualToolsType == 0)
@@ -46,12 +23,12 @@ void bufferTemp::addPoint(const std::string& c_str) {
     else if (m_drawToolsType != 2)
         return;
     // 2.
-    std::optional<DrawPoint> read = readPenEvent(c_str);
+    std::optional<HostPenEvent> read = readHostPenEvent(c_str);
     if (!read) {
-        platform::logWarning("addPoint: not a pen event: ", c_str);
+        platform::logWarning("addPoint: not a pen event: ", clippedForLog(c_str));
         return;
     }
-    auto e = std::make_shared<DrawPoint>(*read);
+    auto e = std::make_shared<DrawPoint>(DrawPoint{read->what, read->x, read->y, read->p});
     // 3. 4.
     if (m_button_t > 3 && e->what == 5) m_button_t = 3;
     const float x = static_cast<float>(static_cast<int>(e->x));

@@ -1,5 +1,9 @@
 #include "documents/sys_info.h"
 
+#include <algorithm>
+
+#include "platform/core/log.h"
+
 namespace gesso {
 
 SysInfo startupSystemInfo(const std::string& workFolder) {
@@ -36,6 +40,23 @@ void applyResetValues(SysInfo& info, int canvasType, InputTypeOnReset inputType)
     info.pressure_start = 0.0f;
     info._metallic = canvasType == 2 ? 0.5f : 0.0f;
     if (inputType == InputTypeOnReset::Reset) info.manualToolsType = 0;
+}
+
+bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_view what) {
+    bool changed = false;
+    auto correct = [&](const char* name, int& value, int low, int high, int replacement) {
+        if (value >= low && value <= high) return;
+        platform::logWarning(what, ": \"", name, "\" ", value, " is outside ", low, "..", high, "; ", replacement,
+                             " is used");
+        value = replacement;
+        changed = true;
+    };
+    correct("m_mapLevel", info.m_mapLevel, 0, 3, std::clamp(info.m_mapLevel, 0, 3));
+    correct("manualToolsType", info.manualToolsType, 0, 5, defaults.manualToolsType);
+    correct("toolsType", info.toolsType, 0, 5, defaults.toolsType);
+    correct("paper_type", info.paper_type, 0, 1, defaults.paper_type);
+    correct("light_auto", info.light_auto, 0, 1, defaults.light_auto);
+    return changed;
 }
 
 bool isCurrentSettingsVersion(const SysInfo& info) { return info.ver_string == kSettingsVersion; }

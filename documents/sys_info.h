@@ -91,6 +91,12 @@ void applyResetValues(SysInfo& info, int canvasType, InputTypeOnReset inputType 
 
 bool isCurrentSettingsVersion(const SysInfo& info);
 
+// Ints outside what the program can use, as a hand-edited or damaged file may hold them: the mesh
+// level goes to the nearest of 0..3; an input type outside 0..5, a tool type outside 0..5, a
+// paper type other than 0 or 1 and a light mode other than 0 or 1 take their value in defaults.
+// Each correction is one warning that starts with what. Returns whether anything changed.
+bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_view what);
+
 // Brings settings of another version to the current one: the reset values (keeping paths and the
 // input type) and the current version. Returns whether anything was reset.
 bool upgradeSettingsVersion(SysInfo& info, int canvasType);

@@ -36,6 +36,16 @@ void moveAside(const std::string& path, const std::string& reason) {
 
 std::string settingsFilePath() { return platform::persistentDataPath() + "/systemInfo.json"; }
 
+platform::Result<SysInfo> parseSystemInfo(std::string_view text, const SysInfo& startupValues, std::string_view what) {
+    // Absent keys keep a fresh record's values; a key of the wrong kind takes the start-up value,
+    // as if the file did not hold it at all, and is logged.
+    SysInfo read;
+    if (platform::Status parsed = platform::fromJsonWithDefaults(text, read, startupValues, what); !parsed)
+        return platform::fail(parsed.message());
+    correctSettingsRanges(read, startupValues, what);
+    return read;
+}
+
 SystemInfoLoad loadSystemInfo(const SysInfo& startupValues) {
     std::string path = settingsFilePath();
     if (!platform::fileExists(path)) return {startupValues, SystemInfoLoad::Outcome::Missing};
@@ -47,12 +57,12 @@ SystemInfoLoad loadSystemInfo(const SysInfo& startupValues) {
     }
     if (isBlank(*text)) return {startupValues, SystemInfoLoad::Outcome::Missing};
 
-    SysInfo read;
-    if (platform::Status parsed = platform::fromJson(*text, read); !parsed) {
-        moveAside(path, "not a JSON object: " + parsed.message());
+    platform::Result<SysInfo> read = parseSystemInfo(*text, startupValues, "settings file " + path);
+    if (!read) {
+        moveAside(path, "not a JSON object: " + read.message());
         return {startupValues, SystemInfoLoad::Outcome::Broken};
     }
-    return {std::move(read), SystemInfoLoad::Outcome::Read};
+    return {std::move(*read), SystemInfoLoad::Outcome::Read};
 }
 
 SystemInfoLoad loadSystemInfo() { return loadSystemInfo(startupSystemInfo(computeWorkFolder())); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "documents/sys_info.h"
 #include "platform/core/result.h"
@@ -21,8 +22,14 @@ struct SystemInfoLoad {
     Outcome outcome = Outcome::Missing;
 };
 
+// The settings record in a text: fails when it is not one JSON object; otherwise a fresh record
+// filled from its keys, with the rules of loadSystemInfo() below. Warnings start with what.
+platform::Result<SysInfo> parseSystemInfo(std::string_view text, const SysInfo& startupValues, std::string_view what);
+
 // Reads the settings file. A file that holds a JSON object gives a fresh record filled from its
-// keys (absent keys keep a fresh record's values, not the start-up ones). With no file, or an
+// keys (absent keys keep a fresh record's values, not the start-up ones). A key whose value has
+// the wrong kind takes its start-up value, and an int outside its range is corrected
+// (correctSettingsRanges), each with a warning. With no file, or an
 // empty one, the result is startupValues. A file that cannot be read or is not a JSON object
 // also leaves startupValues; it is renamed to "systemInfo.json.bad" (replacing an older one) so
 // that the next save does not silently replace what the user had, and the case is logged.

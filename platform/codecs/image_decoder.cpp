@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codecs/image_header.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
 
@@ -15,10 +16,15 @@ ImageFormat sniffImageFormat(ByteView bytes) {
     return ImageFormat::Unknown;
 }
 
-Result<Image> decodeImage(ByteView bytes) {
-    switch (sniffImageFormat(bytes)) {
-        case ImageFormat::Png: return decodePng(bytes);
-        case ImageFormat::Jpeg: return decodeJpeg(bytes);
+Result<Image> decodeImage(ByteView bytes, const ImageLimits& limits) {
+    // A header the probe cannot read is left to the decoder, which tolerates a little more
+    // (stray bytes between JPEG segments) and checks the size itself before decoding.
+    const ImageFormat format = sniffImageFormat(bytes);
+    if (Result<ImageSize> size = readImageSize(bytes); size && !imageSizeAllowed(size->width, size->height, limits))
+        return fail(imageSizeRefusal(size->width, size->height, limits));
+    switch (format) {
+        case ImageFormat::Png: return decodePng(bytes, limits);
+        case ImageFormat::Jpeg: return decodeJpeg(bytes, limits);
         case ImageFormat::Unknown: break;
     }
     if (bytes.empty()) return fail("not an image: no data");

@@ -5,7 +5,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <limits>
 #include <vector>
 
 #include "platform/codecs/image_limits.h"
@@ -54,7 +56,7 @@ struct Context {
 
 std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
 
-bool decodeInto(Context& context, ByteView bytes) {
+bool decodeInto(Context& context, ByteView bytes, const ImageLimits& limits) {
     jpeg_decompress_struct& info = context.info;
     info.err = jpeg_std_error(&context.errors.base);
     context.errors.base.error_exit = onJpegError;
@@ -63,9 +65,15 @@ bool decodeInto(Context& context, ByteView bytes) {
 
     jpeg_create_decompress(&info);
     context.created = true;
+    // The library's own buffers (a progressive file keeps all its coefficients, up to 8 bytes a
+    // pixel for four components) stay within what an allowed image needs.
+    const std::uint64_t budget = std::min<std::uint64_t>(limits.maxPixels, kMaxImagePixels) * 8 + (std::uint64_t{64} << 20);
+    info.mem->max_memory_to_use =
+        static_cast<long>(std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (!imageSizeAllowed(info.image_width, info.image_height)) {
+    // The frame header is read; nothing of the pixels yet.
+    if (!imageSizeAllowed(info.image_width, info.image_height, limits)) {
         std::snprintf(context.errors.text, sizeof context.errors.text, "the JPEG is too large");
         return false;
     }
@@ -104,10 +112,10 @@ bool decodeInto(Context& context, ByteView bytes) {
 
 }  // namespace
 
-Result<Image> decodeJpeg(ByteView bytes) {
+Result<Image> decodeJpeg(ByteView bytes, const ImageLimits& limits) {
     if (bytes.size() < 3 || bytes[0] != 0xff || bytes[1] != 0xd8) return fail("not a JPEG");
     Context context;
-    if (!decodeInto(context, bytes)) return fail(std::string("cannot decode the JPEG: ") + context.errors.text);
+    if (!decodeInto(context, bytes, limits)) return fail(std::string("cannot decode the JPEG: ") + context.errors.text);
     return std::move(context.image);
 }
 

@@ -47,6 +47,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 struct ReadContext {
     ErrorText error;
     ReadSource source;
+    ImageLimits limits;
     png_structp png = nullptr;
     png_infop info = nullptr;
     Image image;
@@ -65,9 +66,10 @@ bool readPng(ReadContext& context) {
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
 
+    // The header is read; nothing of the pixels yet.
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (!imageSizeAllowed(width, height)) png_error(png, "the PNG is too large");
+    if (!imageSizeAllowed(width, height, context.limits)) png_error(png, "the PNG is too large");
 
     // Everything becomes 8-bit RGBA: palettes and low bit depths are expanded, a transparent
     // colour becomes alpha, 16 bits are scaled down, grey is spread to three channels, and an
@@ -129,10 +131,11 @@ bool writePng(WriteContext& context, const Image& image) {
 
 }  // namespace
 
-Result<Image> decodePng(ByteView bytes) {
+Result<Image> decodePng(ByteView bytes, const ImageLimits& limits) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail("not a PNG");
     ReadContext context;
     context.source.bytes = bytes;
+    context.limits = limits;
     context.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context.error, onPngError, onPngWarning);
     if (context.png == nullptr) return fail("cannot start the PNG decoder");
     context.info = png_create_info_struct(context.png);

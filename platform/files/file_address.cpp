@@ -69,12 +69,12 @@ Result<std::string> pathFromFileAddress(std::string_view address) {
     return path;
 }
 
-Result<Image> loadImageFromAddress(std::string_view address) {
+Result<Image> loadImageFromAddress(std::string_view address, const ImageLimits& limits) {
     Result<std::string> path = pathFromFileAddress(address);
     if (!path) return path.error();
     Result<Bytes> bytes = readFile(*path);
     if (!bytes) return bytes.error();
-    Result<Image> image = decodeImage(*bytes);
+    Result<Image> image = decodeImage(*bytes, limits);
     if (!image) return fail(*path + ": " + image.message());
     return image;
 }

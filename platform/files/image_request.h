@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/codecs/image_limits.h"
 #include "platform/image/image.h"
 #include "platform/tasks/task.h"
 
@@ -12,9 +13,11 @@ namespace platform {
 // The outcome of loading an image from an address, filled in by the load task.
 struct ImageRequest {
     std::string address;
+    ImageLimits limits;  // a larger image fails from its header, undecoded
     bool done = false;
     std::optional<Image> image;  // set on success
     std::string error;           // set on failure
+    bool tooLarge = false;       // the header claims a size beyond the limits; error says which
     bool failed() const { return done && !image; }
 };
 

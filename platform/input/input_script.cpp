@@ -72,12 +72,14 @@ public:
             failWith(quote(name) + " must be a number");
             return 0;
         }
-        const auto value = static_cast<float>(field->get<double>());
-        if (!std::isfinite(value)) {
+        // Beyond the float range the conversion itself would be undefined, so the double is
+        // checked first.
+        const double value = field->get<double>();
+        if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
             failWith(quote(name) + " is out of range");
             return 0;
         }
-        return value;
+        return static_cast<float>(value);
     }
 
     float numberIn(const char* name, float low, float high,
@@ -363,6 +365,9 @@ Result<InputScript> parseInputScript(std::string_view text, const std::vector<st
         } catch (const Json::parse_error& e) {
             // e.byte counts from 1 at the character where reading stopped.
             return fail(where + "not valid JSON (at character " + std::to_string(e.byte) + ")");
+        } catch (const Json::exception&) {
+            // The one other failure of parsing: a number beyond the range of a double (1e400).
+            return fail(where + "a number is out of range");
         }
         if (!object.is_object()) return fail(where + "not a JSON object");
 

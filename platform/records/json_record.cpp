@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/core/log.h"
+
 namespace platform {
 
 OrderedJson floatToJson(float value) {
@@ -21,9 +23,26 @@ OrderedJson floatToJson(float value) {
     return static_cast<double>(value);
 }
 
+namespace detail {
+
+void logSkippedKey(std::string_view what, const SkippedKey& key, const std::string& used) {
+    // The key is one of the record's own names, so the line stays short whatever the file holds.
+    logWarning(what, ": \"", key.name, "\" is not ", key.expected, "; ", used, " is used");
+}
+
+}  // namespace detail
+
 Result<OrderedJson> parseJsonObject(std::string_view text) {
-    OrderedJson json = OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return fail("not valid JSON");
+    OrderedJson json;
+    try {
+        json = OrderedJson::parse(text.begin(), text.end());
+    } catch (const OrderedJson::parse_error& e) {
+        // e.byte counts from 1 at the character where reading stopped.
+        return fail("not valid JSON (at character " + std::to_string(e.byte) + ")");
+    } catch (const OrderedJson::exception&) {
+        // The one other failure of parsing: a number beyond the range of a double (1e400).
+        return fail("not valid JSON: a number is out of range");
+    }
     if (!json.is_object()) return fail("the JSON text is not an object");
     return json;
 }

@@ -39,9 +39,25 @@ std::string toJson(const T& record);
 // The same with two-space indentation, for files a person may read.
 template <Record T>
 std::string toJsonPretty(const T& record);
-// Fails, leaving the record untouched, when the text is not one JSON object.
+// Fails, leaving the record untouched, when the text is not one JSON object (a number beyond
+// the range of a double makes it no JSON text).
 template <Record T>
 Status fromJson(std::string_view text, T& record);
+
+// A key that was present with a value of the wrong kind, so that its field was left as it was.
+struct SkippedKey {
+    std::string name;
+    std::string expected;  // "a number", "a whole number within range", "a string", ...
+};
+
+// fromJson that also names every key it skipped, in the record's field order.
+template <Record T>
+Status fromJson(std::string_view text, T& record, std::vector<SkippedKey>& skipped);
+
+// fromJson for files a person may edit: every key of the wrong kind takes its field's value in
+// defaults instead, with one warning each that starts with what (a file name, say).
+template <Record T>
+Status fromJsonWithDefaults(std::string_view text, T& record, const T& defaults, std::string_view what);
 
 // The JSON number for a float: shortest round-trip decimal, or null when not finite.
 OrderedJson floatToJson(float value);
@@ -49,6 +65,8 @@ OrderedJson floatToJson(float value);
 Result<OrderedJson> parseJsonObject(std::string_view text);
 
 namespace detail {
+
+void logSkippedKey(std::string_view what, const SkippedKey& key, const std::string& used);
 
 // Half an ulp above the largest float: the smallest magnitude that rounds to infinity.
 inline constexpr double kFloatRoundingLimit =
@@ -146,6 +164,41 @@ bool valueFromJson(const OrderedJson& json, T& target) {
     }
 }
 
+// What a field of this kind takes, for messages.
+template <class T>
+const char* expectedKind() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "true or false";
+    else if constexpr (std::is_same_v<T, int>)
+        return "a whole number within range";
+    else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+        return "a number within range";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "a string";
+    else if constexpr (IsVector<T>::value)
+        return "a list";
+    else
+        return "an object";
+}
+
+template <Record T>
+void readFields(const OrderedJson& json, T& record, std::vector<SkippedKey>* skipped) {
+    if (!json.is_object()) return;
+    auto readField = [&](const auto& field) {
+        auto found = json.find(field.name);
+        if (found == json.end()) return;
+        if (!valueFromJson(*found, record.*(field.member)) && skipped)
+            skipped->push_back({field.name, expectedKind<std::remove_cvref_t<decltype(record.*(field.member))>>()});
+    };
+    std::apply([&](const auto&... fields) { (readField(fields), ...); }, fieldsOf<T>());
+}
+
+// Strings are written as they are; bytes that are no UTF-8 (a path from a file system that does
+// not use it) become U+FFFD rather than making the writer throw.
+inline std::string dumpJson(const OrderedJson& json, int indent) {
+    return json.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
 }  // namespace detail
 
 template <Record T>
@@ -158,22 +211,17 @@ OrderedJson toJsonValue(const T& record) {
 
 template <Record T>
 void fromJsonValue(const OrderedJson& json, T& record) {
-    if (!json.is_object()) return;
-    auto readField = [&](const auto& field) {
-        auto found = json.find(field.name);
-        if (found != json.end()) detail::valueFromJson(*found, record.*(field.member));
-    };
-    std::apply([&](const auto&... fields) { (readField(fields), ...); }, fieldsOf<T>());
+    detail::readFields(json, record, nullptr);
 }
 
 template <Record T>
 std::string toJson(const T& record) {
-    return toJsonValue(record).dump();
+    return detail::dumpJson(toJsonValue(record), -1);
 }
 
 template <Record T>
 std::string toJsonPretty(const T& record) {
-    return toJsonValue(record).dump(2);
+    return detail::dumpJson(toJsonValue(record), 2);
 }
 
 template <Record T>
@@ -181,6 +229,31 @@ Status fromJson(std::string_view text, T& record) {
     Result<OrderedJson> json = parseJsonObject(text);
     if (!json) return json.error();
     fromJsonValue(*json, record);
+    return {};
+}
+
+template <Record T>
+Status fromJson(std::string_view text, T& record, std::vector<SkippedKey>& skipped) {
+    Result<OrderedJson> json = parseJsonObject(text);
+    if (!json) return json.error();
+    detail::readFields(*json, record, &skipped);
+    return {};
+}
+
+template <Record T>
+Status fromJsonWithDefaults(std::string_view text, T& record, const T& defaults, std::string_view what) {
+    std::vector<SkippedKey> skipped;
+    if (Status read = fromJson(text, record, skipped); !read) return read;
+    for (const SkippedKey& key : skipped) {
+        std::string used;
+        auto restore = [&](const auto& field) {
+            if (key.name != field.name) return;
+            record.*(field.member) = defaults.*(field.member);
+            used = detail::dumpJson(detail::valueToJson(defaults.*(field.member)), -1);
+        };
+        std::apply([&](const auto&... fields) { (restore(fields), ...); }, fieldsOf<T>());
+        detail::logSkippedKey(what, key, used);
+    }
     return {};
 }
 

@@ -115,10 +115,19 @@ TEST(DataInfoJson, FloatsReadBackToTheSameBits) {
 
 TEST(DataInfoJson, AbsentKeysKeepCreatedValuesAndWrongKindsAreSkipped) {
     // A hand-edited preset: some keys, some of the wrong kind, one unknown.
+    ::testing::internal::CaptureStderr();
     platform::Result<data_info> read = parseBrushPreset(
         R"({"m_paintType": 3, "p": 0.25, "size": "big", "m_drawWidth": "wide", "m_blendType": 1.5,
-            "m_grainName": 5, "m_shapeName": "round", "colour": [1, 2]})");
+            "m_grainName": 5, "m_shapeName": "round", "colour": [1, 2]})", "preset draw9.json");
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(read) << read.message();
+    // Each skipped key is named once, with the value that stands; the unknown key is no fault.
+    for (const char* line : {"preset draw9.json: \"size\" is not a whole number within range; 200 is used",
+                             "preset draw9.json: \"m_drawWidth\" is not a number within range; 3.0 is used",
+                             "preset draw9.json: \"m_blendType\" is not a whole number within range; 0 is used",
+                             "preset draw9.json: \"m_grainName\" is not a string; \"\" is used"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("colour"), std::string::npos) << log;
     data_info expected;
     expected.m_paintType = 3;
     expected.p = 0.25f;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "canvas/host_pen_event.h"
+#include "platform/core/log.h"
+#include "platform/files/file_system.h"
 #include "platform/gpu/texture.h"
 #include "platform/overlay/overlay.h"
 #include "platform/scene/scene.h"
 #include "platform/system/host_activity.h"
 #include "platform/system/runtime_platform.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using gesso::bufferTemp;
 using testing_support::PaintingRun;
@@ -89,6 +94,74 @@ TEST_F(HostPen, AMoveWithoutAStrokeAndTextThatIsNoEventAreDropped) {
     run.runFrames(2);
     EXPECT_TRUE(c->m_pointList.empty());
     EXPECT_TRUE(c->m_msgList.empty());
+}
+
+std::vector<std::string> fixtureLines(const std::string& name) {
+    platform::Result<std::string> text = platform::readTextFile(std::string(GESSO_TEST_SOURCE_DIR) + "/canvas/data/" + name);
+    EXPECT_TRUE(text.ok()) << name;
+    std::vector<std::string> lines;
+    std::istringstream in(text.ok() ? *text : std::string());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(HostPenEvent, ReadsTheFourKeysAndRefusesNumbersNoScreenHas) {
+    const std::optional<gesso::HostPenEvent> full = gesso::readHostPenEvent(R"({"what": 6, "x": 12.5, "y": 40, "p": 0.25})");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->what, 6);
+    EXPECT_EQ(full->x, 12.5f);
+    EXPECT_EQ(full->y, 40.0f);
+    EXPECT_EQ(full->p, 0.25f);
+    const std::optional<gesso::HostPenEvent> sparse = gesso::readHostPenEvent(R"({"what": 5})");
+    ASSERT_TRUE(sparse);
+    EXPECT_EQ(sparse->x, 0.0f) << "absent keys are 0";
+    EXPECT_EQ(sparse->p, 0.0f);
+    // At the limit a position is still one.
+    EXPECT_TRUE(gesso::readHostPenEvent(R"({"what": 1, "x": -1000000, "y": 1000000})"));
+
+    // Past an int, a double or any screen: each line of the fixture is refused.
+    const std::vector<std::string> hostile = fixtureLines("host-pen-beyond-range.txt");
+    ASSERT_EQ(hostile.size(), 5u);
+    for (const std::string& text : hostile) EXPECT_FALSE(gesso::readHostPenEvent(text)) << text;
+    for (const char* text : {"[1, 2]", "", "{\"x\": \"1\"}", "{\"x\": 1000001}", "{\"what\": 3e9}"})
+        EXPECT_FALSE(gesso::readHostPenEvent(text)) << text;
+}
+
+TEST(HostPenEvent, OutsideTextIsCutForTheLogAtACharacterBoundary) {
+    EXPECT_EQ(gesso::clippedForLog("short"), "short");
+    const std::string huge(3 << 20, 'x');
+    const std::string clipped = gesso::clippedForLog(huge);
+    EXPECT_LT(clipped.size(), 300u);
+    EXPECT_NE(clipped.find("3145728 bytes"), std::string::npos) << clipped;
+    // A two-byte character across the cut is left out whole.
+    const std::string accented = std::string(199, 'a') + "\xc3\xa9" + std::string(10, 'b');
+    EXPECT_EQ(gesso::clippedForLog(accented).substr(0, 200), std::string(199, 'a') + ".");
+}
+
+TEST_F(HostPen, CoordinatesBeyondAnyScreenAreNoEventAndTheLogLineStaysShort) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(platform::openLogFile(dir.file("log.txt")));
+    c->m_sysInfo.manualToolsType = 0;
+    std::vector<std::string> events = fixtureLines("host-pen-beyond-range.txt");
+    // A 3 MB text that is no event either.
+    events.push_back(R"({"what": 1, "x": ")" + std::string(3 << 20, 'z') + "\"}");
+    for (const std::string& text : events) c->addPoint(text);
+    run.runFrames(2);
+    platform::closeLogFile();
+    EXPECT_TRUE(c->m_pointList.empty());
+    EXPECT_TRUE(c->m_msgList.empty());
+    EXPECT_EQ(c->mouse_t, 0) << "nothing was posted";
+
+    platform::Result<std::string> log = platform::readTextFile(dir.file("log.txt"));
+    ASSERT_TRUE(log.ok());
+    std::istringstream lines(*log);
+    int refused = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 200);
+        refused += line.find("addPoint: not a pen event") != std::string::npos;
+    }
+    EXPECT_EQ(refused, 6) << "each refused text has its line";
 }
 
 TEST_F(HostPen, AShapedTipEmphasisesTheFirstPointForTwentyNinePoints) {

@@ -118,13 +118,63 @@ TEST_F(SystemInfoFileTest, AbsentKeysAreZeroNotTheStartupValues) {
     EXPECT_EQ(info._map_scale, 0.0f);
 }
 
-TEST_F(SystemInfoFileTest, WrongKindsAreSkippedAndTheRestIsRead) {
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(SystemInfoFileTest, WrongKindsTakeTheStartupValueAndTheRestIsRead) {
     installSettings("wrong-types-settings.json");
+    ::testing::internal::CaptureStderr();
     SystemInfoLoad loaded = loadSystemInfo(startupSystemInfo("/work/"));
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(loaded.outcome, SystemInfoLoad::Outcome::Read);
+    // As if those keys were not in the file at all: the start-up values, not a fresh record's 0.
     SysInfo expected;
     expected.light_y = 0.25f;
+    expected.light_x = 0.68f;
+    expected.workPath = "/work/";
+    expected.pressure_scale = 1.0f;
     EXPECT_EQ(platform::toJson(loaded.record), platform::toJson(expected));
+    // One line for each of the seven keys.
+    EXPECT_EQ(countOf(log, "is not "), 7) << log;
+    EXPECT_NE(log.find("\"light_x\" is not a number within range; 0.68 is used"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"m_mapLevel\" is not a whole number within range; 0 is used"), std::string::npos) << log;
+}
+
+TEST_F(SystemInfoFileTest, IntsOutsideTheirRangeAreCorrectedAndSavedCorrected) {
+    installSettings("out-of-range-settings.json");
+    ::testing::internal::CaptureStderr();
+    SystemInfoLoad loaded = loadSystemInfo(startupSystemInfo("/work/"));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(loaded.outcome, SystemInfoLoad::Outcome::Read);
+    const SysInfo& info = loaded.record;
+    EXPECT_EQ(info.m_smoothess, 0.83f) << "a string where the gloss belongs";
+    EXPECT_EQ(info.m_mapLevel, 0) << "the nearest level";
+    EXPECT_EQ(info.toolsType, 0);
+    EXPECT_EQ(info.manualToolsType, 0);
+    EXPECT_EQ(info.paper_type, 0);
+    EXPECT_EQ(info.light_auto, 0);
+    EXPECT_EQ(info.light_y, 0.25f) << "the valid keys are read";
+    EXPECT_EQ(countOf(log, "[warning]"), 6) << log;
+    EXPECT_NE(log.find("\"toolsType\" 99999 is outside 0..5; 0 is used"), std::string::npos) << log;
+
+    // A level above the range goes to the top one.
+    SysInfo high;
+    high.m_mapLevel = 7;
+    EXPECT_TRUE(correctSettingsRanges(high, SysInfo{}, "test"));
+    EXPECT_EQ(high.m_mapLevel, 3);
+    SysInfo fine = startupSystemInfo("/w/");
+    fine.m_mapLevel = 3;
+    fine.manualToolsType = 5;
+    fine.paper_type = 1;
+    EXPECT_FALSE(correctSettingsRanges(fine, SysInfo{}, "test"));
+
+    // What is written back is the corrected record.
+    ASSERT_TRUE(saveSystemInfo(info));
+    SystemInfoLoad again = loadSystemInfo(startupSystemInfo("/work/"));
+    EXPECT_EQ(platform::toJson(again.record), platform::toJson(info));
 }
 
 TEST_F(SystemInfoFileTest, AnEmptyFileIsLikeNoFile) {
@@ -139,7 +189,7 @@ TEST_F(SystemInfoFileTest, AnEmptyFileIsLikeNoFile) {
 }
 
 TEST_F(SystemInfoFileTest, ABrokenFileIsMovedAsideAndTheDefaultsStand) {
-    for (const char* name : {"garbage-settings.json", "truncated-settings.json"}) {
+    for (const char* name : {"garbage-settings.json", "truncated-settings.json", "number-beyond-double-settings.json"}) {
         SCOPED_TRACE(name);
         installSettings(name);
         ::testing::internal::CaptureStderr();
@@ -157,6 +207,15 @@ TEST_F(SystemInfoFileTest, ABrokenFileIsMovedAsideAndTheDefaultsStand) {
         EXPECT_EQ(testing_support::readFileBytes(settingsPath() + ".bad"), fixture(name));
         std::filesystem::remove(settingsPath());
     }
+}
+
+TEST_F(SystemInfoFileTest, ANumberBeyondADoubleIsNamedAsTheReason) {
+    installSettings("number-beyond-double-settings.json");
+    ::testing::internal::CaptureStderr();
+    SystemInfoLoad loaded = loadSystemInfo(startupSystemInfo("/work/"));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded.outcome, SystemInfoLoad::Outcome::Broken);
+    EXPECT_NE(log.find("a number is out of range"), std::string::npos) << log;
 }
 
 TEST_F(SystemInfoFileTest, AJsonValueOtherThanAnObjectIsBroken) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codecs/image_decoder.h"
+#include "platform/codecs/image_header.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
@@ -125,6 +126,57 @@ TEST(ImageDecoding, EveryPrefixOfAValidFileFailsOrDecodes) {
             }
         }
     }
+}
+
+TEST(ImageHeader, GivesTheClaimedSizeOrFails) {
+    struct Case {
+        const char* file;
+        std::uint32_t width, height;
+    };
+    for (const Case& c : {Case{"grey8.png", 3, 2}, Case{"interlaced.png", 9, 9}, Case{"red-over-blue.jpg", 16, 16},
+                          Case{"cyan-over-black-cmyk.jpg", 16, 16}, Case{"oversized.png", 100000, 100000},
+                          Case{"oversized.jpg", 60000, 60000}, Case{"claims-16384-square.png", 16384, 16384},
+                          Case{"claims-16000-square.jpg", 16000, 16000}}) {
+        Result<ImageSize> size = readImageSize(fixture(c.file));
+        ASSERT_TRUE(size.ok()) << c.file << ": " << size.message();
+        EXPECT_EQ(size->width, c.width) << c.file;
+        EXPECT_EQ(size->height, c.height) << c.file;
+    }
+    EXPECT_FALSE(readImageSize(fixture("not-an-image.txt")).ok());
+    // Every cut before the size is complete fails.
+    Bytes png = fixture("grey8.png");
+    for (std::size_t length = 0; length < 24; ++length) EXPECT_FALSE(readImageSize(ByteView(png).first(length)).ok());
+    Bytes jpeg = fixture("red-over-blue.jpg");
+    for (std::size_t length = 0; length < 167; ++length) EXPECT_FALSE(readJpegSize(ByteView(jpeg).first(length)).ok());
+    EXPECT_FALSE(readPngSize(jpeg).ok());
+    EXPECT_FALSE(readJpegSize(png).ok());
+}
+
+TEST(ImageDecoding, AClaimBeyondTheLimitsIsRefusedFromTheHeader) {
+    // Small files whose headers claim a gigabyte of pixels; their data stops after a few rows,
+    // so any attempt to decode them fails for another reason than their size.
+    const ImageLimits sheet{8192, 16777216};
+    struct Case {
+        const char* file;
+        const char* size;
+    };
+    for (const Case& c : {Case{"claims-16384-square.png", "16384 x 16384"}, Case{"claims-16000-square.jpg", "16000 x 16000"}}) {
+        Result<Image> image = decodeImage(fixture(c.file), sheet);
+        ASSERT_FALSE(image.ok()) << c.file;
+        EXPECT_NE(image.message().find(c.size), std::string::npos) << image.message();
+        EXPECT_NE(image.message().find("at most 8192"), std::string::npos) << image.message();
+    }
+    EXPECT_FALSE(decodePng(fixture("claims-16384-square.png"), sheet).ok());
+    EXPECT_FALSE(decodeJpeg(fixture("claims-16000-square.jpg"), sheet).ok());
+
+    // The limits hold exactly: a side or a pixel count at the limit passes, one more does not.
+    EXPECT_TRUE(decodeImage(fixture("grey8.png"), ImageLimits{3, 6}).ok());
+    EXPECT_FALSE(decodeImage(fixture("grey8.png"), ImageLimits{2, 6}).ok());
+    Result<Image> tooMany = decodeImage(fixture("grey8.png"), ImageLimits{3, 5});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_NE(tooMany.message().find("at most 5 pixels"), std::string::npos) << tooMany.message();
+    EXPECT_TRUE(decodeJpeg(fixture("red-over-blue.jpg"), ImageLimits{16, 256}).ok());
+    EXPECT_FALSE(decodeJpeg(fixture("red-over-blue.jpg"), ImageLimits{15, 256}).ok());
 }
 
 TEST(ImageDecoding, SniffsTheFormatFromTheBytes) {

@@ -43,3 +43,21 @@ TEST(ImageRequest, LoadsOnALaterFrameOrFailsCleanly) {
     EXPECT_FALSE(bad->error.empty());
     EXPECT_TRUE(missing->failed());
 }
+
+TEST(ImageRequest, AnImageBeyondTheLimitsFailsFromItsHeader) {
+    // A 322-byte PNG that claims 16384 x 16384: refused as too large, not as broken data.
+    auto request = makeImageRequest("file://" + std::string(GESSO_TEST_SOURCE_DIR) +
+                                    "/platform/codecs/data/claims-16384-square.png");
+    request->limits = {8192, 16777216};
+    auto fitting = makeImageRequest("file://" + std::string(GESSO_TEST_SOURCE_DIR) + "/platform/codecs/data/grey8.png");
+    fitting->limits = {3, 6};
+    TaskScheduler tasks;
+    tasks.start(loadImageTask(request));
+    tasks.start(loadImageTask(fitting));
+    runFrame(tasks, 1);
+    EXPECT_TRUE(request->failed());
+    EXPECT_TRUE(request->tooLarge);
+    EXPECT_NE(request->error.find("16384 x 16384"), std::string::npos) << request->error;
+    ASSERT_TRUE(fitting->image) << fitting->error;
+    EXPECT_FALSE(fitting->tooLarge);
+}

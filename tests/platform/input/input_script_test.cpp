@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files/file_system.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -187,6 +189,9 @@ TEST(InputScript, BadLinesNameTheirLineAndTheFault) {
         {R"({"frame": 1, "type": "mouse_up", "x": 1, "y": 1, "buton": 1})", "unknown field \"buton\""},
         {R"({"frame": 1, "type": "wheel"})", "missing \"delta\""},
         {R"({"frame": 1, "type": "wheel", "delta": 1e300})", "\"delta\" is out of range"},
+        {R"({"frame": 1, "type": "mouse_move", "x": 3.5e38, "y": 1})", "\"x\" is out of range"},
+        {R"({"frame": 1, "type": "mouse_move", "x": 1, "y": -1e39})", "\"y\" is out of range"},
+        {R"({"frame": 1, "type": "mouse_move", "x": 1e400, "y": 1})", "a number is out of range"},
         {R"({"frame": 1, "type": "key_down", "key": "ctrl"})", "unknown key \"ctrl\""},
         {R"({"frame": 1, "type": "key_up", "key": 17})", "\"key\" must be a string"},
         {R"({"frame": 1, "type": "text"})", "missing \"text\""},
@@ -244,6 +249,25 @@ TEST(InputScript, MessagesAreOnlyTheTypesTheProgramNames) {
         ASSERT_FALSE(bad.ok()) << c.line;
         EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
     }
+}
+
+TEST(InputScript, NumbersBeyondADoubleAreAnErrorOfTheirLine) {
+    // The JSON reader throws an exception of its own for these; it must end as a line's error.
+    Result<std::string> text = readTextFile(kData + "numbers-beyond-a-double.jsonl");
+    ASSERT_TRUE(text.ok()) << text.message();
+    std::istringstream lines(*text);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        Result<InputScript> script = parseInputScript("{\"frame\": 0, \"type\": \"quit\"}\n" + line + "\n");
+        ASSERT_FALSE(script.ok()) << line;
+        EXPECT_EQ(script.message(), "line 2: a number is out of range") << line;
+    }
+    EXPECT_EQ(count, 2);
+    Result<InputScript> loaded = loadInputScript(kData + "numbers-beyond-a-double.jsonl");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.message().find("line 1: a number is out of range"), std::string::npos) << loaded.message();
 }
 
 TEST(InputScript, LoadNamesTheFile) {

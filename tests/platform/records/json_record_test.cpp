@@ -140,8 +140,50 @@ TEST(JsonRecord, IntegersMustBeWholeAndInRange) {
     EXPECT_EQ(floats.f, 1.0f);
 }
 
+TEST(JsonRecord, SkippedKeysAreNamedAndCanTakeADefault) {
+    Sample sample;
+    std::vector<SkippedKey> skipped;
+    ASSERT_TRUE(fromJson(R"({"name":5, "zeta":"12", "alpha":0.75, "last":[]})", sample, skipped).ok());
+    ASSERT_EQ(skipped.size(), 3u);
+    // In the record's field order, whatever the order of the text.
+    EXPECT_EQ(skipped[0].name, "zeta");
+    EXPECT_EQ(skipped[0].expected, "a whole number within range");
+    EXPECT_EQ(skipped[1].name, "name");
+    EXPECT_EQ(skipped[1].expected, "a string");
+    EXPECT_EQ(skipped[2].name, "last");
+
+    Sample defaults;
+    defaults.zeta = 42;
+    defaults.name = "standard";
+    Sample read;
+    read.zeta = 7;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(fromJsonWithDefaults(R"({"zeta":true, "name":"kept", "alpha":"x"})", read, defaults, "sample.json").ok());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read.zeta, 42);
+    EXPECT_EQ(read.name, "kept");
+    EXPECT_EQ(read.alpha, 0.5f);
+    EXPECT_NE(log.find("sample.json: \"zeta\" is not a whole number within range; 42 is used"), std::string::npos) << log;
+    EXPECT_NE(log.find("sample.json: \"alpha\" is not a number within range; 0.5 is used"), std::string::npos) << log;
+    EXPECT_FALSE(fromJsonWithDefaults("{\"zeta\": 1e400}", read, defaults, "sample.json").ok())
+        << "a number beyond a double is no JSON text";
+}
+
+TEST(JsonRecord, TextThatIsNoUtf8IsWrittenNotThrownOver) {
+    // A path from a file system that does not use UTF-8 must not stop a settings save.
+    Sample sample;
+    sample.name = "lib/\xff\xfe.img";
+    std::string text;
+    EXPECT_NO_THROW(text = toJson(sample));
+    EXPECT_NO_THROW(text = toJsonPretty(sample));
+    Sample read;
+    ASSERT_TRUE(fromJson(text, read).ok());
+    EXPECT_EQ(read.name, "lib/\xef\xbf\xbd\xef\xbf\xbd.img");
+}
+
 TEST(JsonRecord, TextThatIsNotOneObjectFailsAndChangesNothing) {
-    for (const char* text : {"", "[1,2]", "\"text\"", "42", "null", "{\"zeta\":3", "{\"zeta\":3} trailing", "\xff"}) {
+    for (const char* text : {"", "[1,2]", "\"text\"", "42", "null", "{\"zeta\":3", "{\"zeta\":3} trailing", "\xff",
+                             "{\"zeta\": 1e400}", "{\"mid\": -1e999}"}) {
         Sample sample;
         Status read = fromJson(text, sample);
         EXPECT_FALSE(read.ok()) << text;
