@@ -351,14 +351,6 @@ const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
     return slots;
 }
 
-// The layers of the stack that have all three targets, bottom first.
-std::vector<const DrawLayer*> completeLayers(const std::vector<std::shared_ptr<DrawLayer>>& stack) {
-    std::vector<const DrawLayer*> complete;
-    for (const auto& l : stack)
-        if (l && l->layer && l->data && l->info) complete.push_back(l.get());
-    return complete;
-}
-
 }  // namespace
 
 void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
@@ -394,48 +386,9 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
     m.setInt("useHeightMap", 0);
 }
 
-void bufferTemp::fullRecomposite() {
-    // The composite pass starts from the paper colour itself: only an empty stack needs the fill.
-    if (!m_layerMat || completeLayers(m_layerList).empty()) fillTarget(texture.get(), _paper_color);
-    recompositeLayers();
-}
+void bufferTemp::fullRecomposite() { dabRenderer().fullRecomposite(); }
 
-// All layers in passes of kCompositeLayers. The last pass writes what is shown (texture, tex_t
-// and texture_t, m_paperInfo); earlier passes alternate between that set and the scratch set
-// (layer, texture_t, buffer_layer), so that no pass reads a target it writes. Each pass gives
-// the bytes the loop of one colour, height and info pass per layer gives. `layer` keeps the
-// current layer's mirror when one pass does it all: every caller refills it afterwards.
-void bufferTemp::recompositeLayers() {
-    if (!m_layerMat || !texture || !texture_t || !tex_t || !layer || !m_paperInfo) return;
-    const std::vector<const DrawLayer*> stack = completeLayers(m_layerList);
-    if (stack.empty()) return;
-    const std::size_t passes = (stack.size() + kCompositeLayers - 1) / kCompositeLayers;
-    if (passes > 1 && !buffer_layer) {
-        platform::logError("recomposite: no scratch target for ", stack.size(), " layers");
-        return;
-    }
-    platform::Material& m = *m_layerMat;
-    m.setVector("uv", {1, 1, 0, 0});
-    m.setVector("uv_rect", {0, 0, 1, 1});
-    const std::array<std::shared_ptr<RenderTarget>, 3> shown{texture, tex_t, m_paperInfo};
-    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{layer, texture_t, buffer_layer};
-    const std::array<std::shared_ptr<RenderTarget>, 3>* previous = nullptr;
-    for (std::size_t pass = 0; pass < passes; ++pass) {
-        const bool toShown = (passes - 1 - pass) % 2 == 0;
-        const auto& into = toShown ? shown : scratch;
-        std::vector<RenderTarget*> outputs{into[0].get(), into[1].get(), into[2].get()};
-        // A single pass writes the second height as well; after a chain tex_t is copied over.
-        if (passes == 1) outputs.push_back(texture_t.get());
-        CompositeAccumulators from;
-        if (previous) from = {(*previous)[0], (*previous)[1], (*previous)[2]};
-        const std::size_t first = pass * kCompositeLayers;
-        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
-        compositeLayersPass(m, std::span(stack).subspan(first, count), previous ? &from : nullptr, _paper_color, -1,
-                            nullptr, outputs);
-        previous = &into;
-    }
-    if (passes > 1) platform::copyTexture(*tex_t, *texture_t);
-}
+void bufferTemp::recompositeLayers() { dabRenderer().recompositeLayers(); }
 
 void bufferTemp::reDraw(int) {
     platform::Material* canvasMaterial = nullptr;
