@@ -13,7 +13,8 @@
 //   input.cpp         the per-frame step: pointer input, the stroke queue, picks, the light
 //   fixed_step.cpp    the fixed-rate step (drying, screen change, sampling) and the overlay pass
 //   stroke.cpp        camMove, the stroke engine, and its geometry functions
-//   dab_render.cpp    the GPU side of painting: brush textures, stroke start, segments, merge
+//   dab_render.cpp    brush textures, the brush values of the passes, the dab renderer's hand-over
+//   (dab_renderer.cpp, its own type: the passes of a stroke's start, segments and merge)
 //   gpu_steps.cpp     fills and the resting values of the layer material, shared by the above
 //   host_pen.cpp      pen events of the host activity, the input-type cycle
 //   view_gestures.cpp pan, zoom and turn of the view; the key-held value drags

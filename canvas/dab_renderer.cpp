@@ -286,8 +286,7 @@ void DabRenderer::flushDabs() {
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
             gpu::blitMulti(c.unit.get(), outputs, mat);
-            ++m_dabPasses;
-            copyWhole(c.rt[0].get(), c.texCopy.get());
+                    copyWhole(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
                 blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight);
@@ -320,7 +319,6 @@ void DabRenderer::flushDabs() {
     mat.setInt("m_dabThinCount", thinCount);
 
     gpu::blitMulti(c.unit.get(), outputs, mat);
-    ++m_dabPasses;
     m_segmentDabs += count;
     m_pending.clear();
 

@@ -183,8 +183,6 @@ public:
     // The brush values the kernels keep between strokes.
     void pushKernelValues(const BrushValues& brush);
 
-    // Passes of the dab material so far (each lays up to kDabBatch dabs).
-    int dabPasses() const { return m_dabPasses; }
     // Lays every dab in a pass of its own, as the program did before batching (the look tests
     // compare the two).
     void setOnePassPerDab(bool on) { m_onePassPerDab = on; }
@@ -202,7 +200,6 @@ private:
     DabCanvas m_canvas;
     std::vector<Dab> m_pending;
     int m_segmentDabs = 0;
-    int m_dabPasses = 0;
     bool m_onePassPerDab = false;
     float m_diluteRate = 0;
     bool m_infoOfLayer = false;

@@ -22,6 +22,7 @@
 
 #include "canvas/layer_composite.h"
 #include "canvas/layer_menu.h"
+#include "canvas/material_modes.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
 #include "platform/render/mesh_renderer.h"
@@ -199,10 +200,8 @@ void bufferTemp::dropLayer() {
 void bufferTemp::humidity(float amount) {
     DrawLayer* current = currentLayer();
     if (!current || !m_fillMat || !tempBufferHeight || !current->data) return;
-    m_fillMat->setInt("m_type", 5300);
     m_fillMat->setFloat("m_rate", amount);
-    platform::gpu::blit(current->data.get(), *tempBufferHeight, m_fillMat.get());
-    m_fillMat->setInt("m_type", 0);
+    blitInMode(current->data.get(), *tempBufferHeight, *m_fillMat, FillMode::AddHeight);
     platform::copyTexture(*tempBufferHeight, *current->data);
     reDraw(0);
 }
@@ -358,7 +357,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
                          const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
     const auto& slots = layerSlots();
     const std::size_t count = std::min(layers.size(), slots.size());
-    m.setInt("useHeightMap", 60);
+    setMode(m, LayerMode::Composite);
     m.setInt("m_layerCount", static_cast<int>(count));
     m.setInt("m_layerStart", from ? 0 : 1);
     m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
@@ -383,7 +382,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
     m.setTexture("_AccumHeight", nullptr);
     m.setTexture("_AccumInfo", nullptr);
     m.setInt("m_mergedLayer", -1);
-    m.setInt("useHeightMap", 0);
+    setMode(m, LayerMode::Blend);
 }
 
 void bufferTemp::fullRecomposite() { dabRenderer().fullRecomposite(); }
@@ -400,11 +399,9 @@ void bufferTemp::reDraw(int) {
 
     // Overlap cover mode: the height step first, as at a stroke end.
     if (m_info._paintType == 2 && m_layerMat && buffer_layer && tex_t && texture_t) {
-        m_layerMat->setInt("useHeightMap", 53);
         m_layerMat->setTexture("_MainTexLayer", texture_t);
         m_layerMat->setTexture("heightMap", texCopyHeight);
-        platform::gpu::blit(buffer_layer.get(), *tex_t, m_layerMat.get());
-        m_layerMat->setInt("useHeightMap", 0);
+        blitInMode(buffer_layer.get(), *tex_t, *m_layerMat, LayerMode::OverlapHeight);
         platform::copyTexture(*tex_t, *texture_t);
     }
     toolsType = m_info.m_toolsType;
