@@ -9,7 +9,7 @@
 //   [SECTION] Dab-material segment: write-back, height step, region composite
 //   [SECTION] Brush pick-up
 //   [SECTION] Compute segment
-//   [SECTION] Stroke end and the full recomposite
+//   [SECTION] Stroke end, the layer composite and the full recomposite
 
 #include "canvas/dab_renderer.h"
 
@@ -577,7 +577,7 @@ void DabRenderer::endComputeSegment(int g, int pickUpBox, const BrushValues& b, 
     }
 }
 
-// [SECTION] Stroke end and the full recomposite ----------------------------------------------
+// [SECTION] Stroke end, the layer composite and the full recomposite ------------------------------
 
 void DabRenderer::mergeStroke(const BrushValues& b, bool compute) {
     DabCanvas& c = m_canvas;
@@ -608,6 +608,59 @@ void DabRenderer::mergeStroke(const BrushValues& b, bool compute) {
     fillTarget(c.tempBuffer.get(), kBlankColour);
     if (compute) fillTarget(c.layer.get(), kBlankColour);
     if (c.fill && c.buffer_layer) blitInMode(c.unit.get(), *c.buffer_layer, *c.fill, FillMode::BlankHeight);
+}
+
+namespace {
+
+struct LayerSlot {
+    std::string colour, data, info;
+};
+
+const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
+    static const auto slots = [] {
+        std::array<LayerSlot, kCompositeLayers> named;
+        for (int k = 0; k < kCompositeLayers; ++k) {
+            const std::string prefix = "_Layer" + std::to_string(k);
+            named[static_cast<std::size_t>(k)] = {prefix + "Color", prefix + "Data", prefix + "Info"};
+        }
+        return named;
+    }();
+    return slots;
+}
+
+}  // namespace
+
+void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
+                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
+                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
+    const auto& slots = layerSlots();
+    const std::size_t count = std::min(layers.size(), slots.size());
+    setMode(m, LayerMode::Composite);
+    m.setInt("m_layerCount", static_cast<int>(count));
+    m.setInt("m_layerStart", from ? 0 : 1);
+    m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
+    m.setColor("_PaperColor", paper);
+    m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
+    m.setTexture("_AccumHeight", from ? from->height : nullptr);
+    m.setTexture("_AccumInfo", from ? from->info : nullptr);
+    m.setTexture("heightMap", nullptr);
+    for (std::size_t k = 0; k < count; ++k) {
+        m.setTexture(slots[k].colour, layers[k]->layer);
+        m.setTexture(slots[k].data, layers[k]->data);
+        m.setTexture(slots[k].info, layers[k]->info);
+    }
+    gpu::blitMulti(mergedColour, outputs, m);
+    // The material must not keep a layer's target alive after the layer is released.
+    for (const LayerSlot& slot : slots) {
+        m.clearProperty(slot.colour);
+        m.clearProperty(slot.data);
+        m.clearProperty(slot.info);
+    }
+    m.setTexture("_MainTexLayer", nullptr);
+    m.setTexture("_AccumHeight", nullptr);
+    m.setTexture("_AccumInfo", nullptr);
+    m.setInt("m_mergedLayer", -1);
+    setMode(m, LayerMode::Blend);
 }
 
 void DabRenderer::fullRecomposite() {

@@ -14,13 +14,11 @@
 #include "canvas/buffer_temp.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "canvas/layer_composite.h"
 #include "canvas/layer_menu.h"
 #include "canvas/material_modes.h"
 #include "platform/core/log.h"
@@ -331,59 +329,6 @@ void bufferTemp::updateLayer() {
 }
 
 // [SECTION] Recomposite and redraw
-
-namespace {
-
-struct LayerSlot {
-    std::string colour, data, info;
-};
-
-const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
-    static const auto slots = [] {
-        std::array<LayerSlot, kCompositeLayers> named;
-        for (int k = 0; k < kCompositeLayers; ++k) {
-            const std::string prefix = "_Layer" + std::to_string(k);
-            named[static_cast<std::size_t>(k)] = {prefix + "Color", prefix + "Data", prefix + "Info"};
-        }
-        return named;
-    }();
-    return slots;
-}
-
-}  // namespace
-
-void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
-                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
-                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
-    const auto& slots = layerSlots();
-    const std::size_t count = std::min(layers.size(), slots.size());
-    setMode(m, LayerMode::Composite);
-    m.setInt("m_layerCount", static_cast<int>(count));
-    m.setInt("m_layerStart", from ? 0 : 1);
-    m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
-    m.setColor("_PaperColor", paper);
-    m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
-    m.setTexture("_AccumHeight", from ? from->height : nullptr);
-    m.setTexture("_AccumInfo", from ? from->info : nullptr);
-    m.setTexture("heightMap", nullptr);
-    for (std::size_t k = 0; k < count; ++k) {
-        m.setTexture(slots[k].colour, layers[k]->layer);
-        m.setTexture(slots[k].data, layers[k]->data);
-        m.setTexture(slots[k].info, layers[k]->info);
-    }
-    platform::gpu::blitMulti(mergedColour, outputs, m);
-    // The material must not keep a layer's target alive after the layer is released.
-    for (const LayerSlot& slot : slots) {
-        m.clearProperty(slot.colour);
-        m.clearProperty(slot.data);
-        m.clearProperty(slot.info);
-    }
-    m.setTexture("_MainTexLayer", nullptr);
-    m.setTexture("_AccumHeight", nullptr);
-    m.setTexture("_AccumInfo", nullptr);
-    m.setInt("m_mergedLayer", -1);
-    setMode(m, LayerMode::Blend);
-}
 
 void bufferTemp::fullRecomposite() { dabRenderer().fullRecomposite(); }
 
