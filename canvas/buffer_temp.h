@@ -13,7 +13,8 @@
 //   input.cpp         the per-frame step: pointer input, the stroke queue, picks, the light
 //   fixed_step.cpp    the fixed-rate step (drying, screen change, sampling) and the overlay pass
 //   stroke.cpp        camMove, the stroke engine, and its geometry functions
-//   dab_render.cpp    the GPU side of painting: brush textures, stroke start, segments, merge
+//   dab_render.cpp    brush textures, the brush values of the passes, the dab renderer's hand-over
+//   (dab_renderer.cpp, its own type: the passes of a stroke's start, segments and merge)
 //   gpu_steps.cpp     fills and the resting values of the layer material, shared by the above
 //   host_pen.cpp      pen events of the host activity, the input-type cycle
 //   view_gestures.cpp pan, zoom and turn of the view; the key-held value drags
@@ -30,6 +31,7 @@
 
 #include "brushes/data_info.h"
 #include "brushes/paint_info.h"
+#include "canvas/dab_renderer.h"
 #include "documents/sys_info.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
@@ -292,6 +294,23 @@ public:
     static int integerPart(float v);
     void strokeStart(const DrawPoint& point, float& xbak, float& ybak);
     void strokeSegment(const DrawPoint& target, float& xbak, float& ybak);
+    // The steps of a segment: the direction turned toward the target, the work region of the
+    // dab-material mode (none when it falls off the canvas), the dabs placed along the path
+    // at the step length, and the segment handed to the renderer to finish.
+    void steerTowards(float xbak, float ybak, float tx, float ty, bool compute);
+    std::optional<WorkRegion> segmentWorkRegion(float tx, float ty, int margin) const;
+    // Places the dabs from (xbak, ybak) toward the target; returns the box of the last compute
+    // dab, or -1.
+    int placeSegmentDabs(const DrawPoint& target, float& xbak, float& ybak, float step, const WorkRegion& region,
+                         bool compute, const BrushValues& brush);
+    // The placement block of a dab of the given size at (px, py), and its position in tip
+    // units (sx, sy).
+    void dabPlacement(float px, float py, float size, float (&addr)[20], float& sx, float& sy) const;
+    Dab regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure);
+    ComputeDab computeDabAt(float px, float py, int D, float targetPressure);
+    // After each dab: the textures turn by their rotation steps and the pressure eases toward
+    // the target's.
+    void advanceTip(float targetPressure);
     void strokeEnd();
     // The paint amount of the next dab: the pressure, or the taper of the first 30 points.
     float dabAmount() const;
@@ -305,52 +324,27 @@ public:
     static std::shared_ptr<DrawPoint> getLinePosFloat(float r, float len);
 
     // --- GPU side of painting (dab_render.cpp) ---------------------------------------------------------------
-    // The part of the canvas a segment works in, canvas pixels.
-    struct WorkRegion {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
-    // What one dab needs: its square in region uv (_X, _Y, _XT, _YT), the m_addr block, m_a and
-    // m_heightMapRate.
-    struct DabValues {
-        float rect[4] = {0, 0, 0, 0};
-        float addr[20] = {};
-        float a = 0;
-        float h = 0;
-    };
-    static constexpr int kDabBatch = 32;
-    void strokeStartGpu(float x, float y);
-    void prepareSegment(const WorkRegion& region, float a, int M);
-    // Dabs of a segment are gathered and laid in passes of up to kDabBatch.
-    void queueDab(const DabValues& dab);
-    void flushDabs();
-    void finishSegment(const WorkRegion& region, float xbak, float ybak, float tx, float ty);
-    void brushPickUp(int size, float tx, float ty);
-    void computeSegmentStart();
-    struct ComputeDab {
-        int x = 0, y = 0, box = 32;
-        float addr[20] = {};
-        float h = 0;
-    };
-    void computeDab(const ComputeDab& dab);
-    void computeSegmentFinish(int groups, int pickUpSize, float tx, float ty);
+    // The dab renderer, working on this engine's targets and materials (made at first use).
+    DabRenderer& dabRenderer();
+    // The values of the brush and the paint preset that the renderer's passes take.
+    BrushValues brushValues() const;
+    // The pick-up rate of the dab material at the current pressure: a tool other than the
+    // paint brush takes up more the lighter it is pressed.
+    float brushBlendRate() const;
     // Stroke end: the stroke merged into the current layer and the whole canvas recomposited.
     void strokeEndMerge();
     // After the undo step: the working copies reloaded from the current layer.
     void reloadWorkingCopies();
-    // The values of the brush and the paint preset for the dab material, and for the kernels.
+    // The values of the brush and the paint preset for the kernels.
     void pushKernelBrushValues();
     const PaintInfo* selectedPaint() const;
     // The paper, shape or grain textures' names and sizes reach the kernels.
     void pushKernelTextures();
     // A brush with a dynamic tip on a canvas model above 0 takes its shape from the pen model's camera.
     void useDynamicTip();
-    // The dab pass that runs when a segment's square count is known (tests read it).
-    int m_dabPasses = 0;
     // When set, the centre (canvas pixels) and the amount of every dab placed are kept here.
     bool m_recordDabs = false;
     std::vector<DrawPoint> m_dabLog;
-    std::vector<DabValues> m_pendingDabs;
-    int m_segmentDabs = 0;
 
     // --- Shared GPU steps (gpu_steps.cpp) -------------------------------------------------------------------
     // A fill: "_Color" then a blit of mat_a through the fill material in mode 0.
@@ -646,6 +640,7 @@ public:
 
 private:
     void runResetCommand();
+    std::unique_ptr<DabRenderer> m_dabRenderer;
     platform::TaskHandle m_startTask;
     static platform::Scene* s_coordinateScene;
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "canvas/material_modes.h"
+
 #include "platform/engine/screen.h"
 #include "platform/gpu/gpu.h"
 #include "platform/render/camera.h"
@@ -115,13 +117,13 @@ void bufferTemp::pivotView(Vec3 pivot, const std::function<void(platform::Transf
 
 void bufferTemp::backdropRefresh() {
     if (!m_fillMat || !m_ui_buffer || !m_ui_texture) return;
-    m_fillMat->setInt("m_type", 6);
+    setMode(*m_fillMat, FillMode::Blur);
     m_fillMat->setFloat("m_rate", 0.2f);
     // Three blur passes, back and forth, leave the soft picture in m_ui_texture.
     platform::gpu::blit(m_ui_buffer.get(), *m_ui_texture, m_fillMat.get());
     platform::gpu::blit(m_ui_texture.get(), *m_ui_buffer, m_fillMat.get());
     platform::gpu::blit(m_ui_buffer.get(), *m_ui_texture, m_fillMat.get());
-    m_fillMat->setInt("m_type", 0);
+    setMode(*m_fillMat, FillMode::Fill);
 }
 
 }  // namespace gesso

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "canvas/material_modes.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
 
@@ -12,7 +13,7 @@ namespace gesso {
 void bufferTemp::fillTarget(platform::RenderTarget* target, platform::Color color) {
     if (!target || !m_fillMat) return;
     m_fillMat->setColor("_Color", color);
-    m_fillMat->setInt("m_type", 0);
+    setMode(*m_fillMat, FillMode::Fill);
     platform::gpu::blit(mat_a.get(), *target, m_fillMat.get());
 }
 

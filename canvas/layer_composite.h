@@ -9,7 +9,7 @@ namespace gesso {
 
 struct DrawLayer;
 
-// How many layers one pass of the layer material's composite mode (60) takes: three samplers a
+// How many layers one pass of the layer material's composite mode (LayerMode::Composite) takes: three samplers a
 // layer, within the 32 a fragment stage may have, beside the material's own.
 inline constexpr int kCompositeLayers = 8;
 
@@ -19,7 +19,8 @@ inline constexpr int kCompositeLayers = 8;
 // the canvas; every canvas-sized input is read there. When mergedLayer (an index into layers)
 // is not -1, that layer shows mergedColour (a target of the outputs' size) in place of its own
 // colour. Outputs: colour, composite height, info, and optionally a second copy of the height.
-// The material is left in mode 0 and holds no layer's targets afterwards.
+// The material is left in its resting mode (LayerMode::Blend) and holds no layer's targets
+// afterwards.
 struct CompositeAccumulators {
     std::shared_ptr<const platform::Texture> colour, height, info;
 };

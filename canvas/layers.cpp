@@ -14,14 +14,13 @@
 #include "canvas/buffer_temp.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "canvas/layer_composite.h"
 #include "canvas/layer_menu.h"
+#include "canvas/material_modes.h"
 #include "documents/artwork_file.h"
 #include "platform/core/log.h"
 #include "platform/gpu/gpu.h"
@@ -208,10 +207,8 @@ void bufferTemp::dropLayer() {
 void bufferTemp::humidity(float amount) {
     DrawLayer* current = currentLayer();
     if (!current || !m_fillMat || !tempBufferHeight || !current->data) return;
-    m_fillMat->setInt("m_type", 5300);
     m_fillMat->setFloat("m_rate", amount);
-    platform::gpu::blit(current->data.get(), *tempBufferHeight, m_fillMat.get());
-    m_fillMat->setInt("m_type", 0);
+    blitInMode(current->data.get(), *tempBufferHeight, *m_fillMat, FillMode::AddHeight);
     platform::copyTexture(*tempBufferHeight, *current->data);
     reDraw(0);
 }
@@ -342,109 +339,9 @@ void bufferTemp::updateLayer() {
 
 // [SECTION] Recomposite and redraw
 
-namespace {
+void bufferTemp::fullRecomposite() { dabRenderer().fullRecomposite(); }
 
-struct LayerSlot {
-    std::string colour, data, info;
-};
-
-const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
-    static const auto slots = [] {
-        std::array<LayerSlot, kCompositeLayers> named;
-        for (int k = 0; k < kCompositeLayers; ++k) {
-            const std::string prefix = "_Layer" + std::to_string(k);
-            named[static_cast<std::size_t>(k)] = {prefix + "Color", prefix + "Data", prefix + "Info"};
-        }
-        return named;
-    }();
-    return slots;
-}
-
-// The layers of the stack that have all three targets, bottom first.
-std::vector<const DrawLayer*> completeLayers(const std::vector<std::shared_ptr<DrawLayer>>& stack) {
-    std::vector<const DrawLayer*> complete;
-    for (const auto& l : stack)
-        if (l && l->layer && l->data && l->info) complete.push_back(l.get());
-    return complete;
-}
-
-}  // namespace
-
-void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
-                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
-                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
-    const auto& slots = layerSlots();
-    const std::size_t count = std::min(layers.size(), slots.size());
-    m.setInt("useHeightMap", 60);
-    m.setInt("m_layerCount", static_cast<int>(count));
-    m.setInt("m_layerStart", from ? 0 : 1);
-    m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
-    m.setColor("_PaperColor", paper);
-    m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
-    m.setTexture("_AccumHeight", from ? from->height : nullptr);
-    m.setTexture("_AccumInfo", from ? from->info : nullptr);
-    m.setTexture("heightMap", nullptr);
-    for (std::size_t k = 0; k < count; ++k) {
-        m.setTexture(slots[k].colour, layers[k]->layer);
-        m.setTexture(slots[k].data, layers[k]->data);
-        m.setTexture(slots[k].info, layers[k]->info);
-    }
-    platform::gpu::blitMulti(mergedColour, outputs, m);
-    // The material must not keep a layer's target alive after the layer is released.
-    for (const LayerSlot& slot : slots) {
-        m.clearProperty(slot.colour);
-        m.clearProperty(slot.data);
-        m.clearProperty(slot.info);
-    }
-    m.setTexture("_MainTexLayer", nullptr);
-    m.setTexture("_AccumHeight", nullptr);
-    m.setTexture("_AccumInfo", nullptr);
-    m.setInt("m_mergedLayer", -1);
-    m.setInt("useHeightMap", 0);
-}
-
-void bufferTemp::fullRecomposite() {
-    // The composite pass starts from the paper colour itself: only an empty stack needs the fill.
-    if (!m_layerMat || completeLayers(m_layerList).empty()) fillTarget(texture.get(), _paper_color);
-    recompositeLayers();
-}
-
-// All layers in passes of kCompositeLayers. The last pass writes what is shown (texture, tex_t
-// and texture_t, m_paperInfo); earlier passes alternate between that set and the scratch set
-// (layer, texture_t, buffer_layer), so that no pass reads a target it writes. Each pass gives
-// the bytes the loop of one colour, height and info pass per layer gives. `layer` keeps the
-// current layer's mirror when one pass does it all: every caller refills it afterwards.
-void bufferTemp::recompositeLayers() {
-    if (!m_layerMat || !texture || !texture_t || !tex_t || !layer || !m_paperInfo) return;
-    const std::vector<const DrawLayer*> stack = completeLayers(m_layerList);
-    if (stack.empty()) return;
-    const std::size_t passes = (stack.size() + kCompositeLayers - 1) / kCompositeLayers;
-    if (passes > 1 && !buffer_layer) {
-        platform::logError("recomposite: no scratch target for ", stack.size(), " layers");
-        return;
-    }
-    platform::Material& m = *m_layerMat;
-    m.setVector("uv", {1, 1, 0, 0});
-    m.setVector("uv_rect", {0, 0, 1, 1});
-    const std::array<std::shared_ptr<RenderTarget>, 3> shown{texture, tex_t, m_paperInfo};
-    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{layer, texture_t, buffer_layer};
-    const std::array<std::shared_ptr<RenderTarget>, 3>* previous = nullptr;
-    for (std::size_t pass = 0; pass < passes; ++pass) {
-        const bool toShown = (passes - 1 - pass) % 2 == 0;
-        const auto& into = toShown ? shown : scratch;
-        std::vector<RenderTarget*> outputs{into[0].get(), into[1].get(), into[2].get()};
-        // A single pass writes the second height as well; after a chain tex_t is copied over.
-        if (passes == 1) outputs.push_back(texture_t.get());
-        CompositeAccumulators from;
-        if (previous) from = {(*previous)[0], (*previous)[1], (*previous)[2]};
-        const std::size_t first = pass * kCompositeLayers;
-        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
-        compositeLayersPass(m, std::span(stack).subspan(first, count), previous ? &from : nullptr, _paper_color, -1,
-                            nullptr, outputs);
-        previous = &into;
-    }
-    if (passes > 1) platform::copyTexture(*tex_t, *texture_t);
-}
+void bufferTemp::recompositeLayers() { dabRenderer().recompositeLayers(); }
 
 void bufferTemp::reDraw(int) {
     platform::Material* canvasMaterial = nullptr;
@@ -456,11 +353,9 @@ void bufferTemp::reDraw(int) {
 
     // Overlap cover mode: the height step first, as at a stroke end.
     if (m_info._paintType == 2 && m_layerMat && buffer_layer && tex_t && texture_t) {
-        m_layerMat->setInt("useHeightMap", 53);
         m_layerMat->setTexture("_MainTexLayer", texture_t);
         m_layerMat->setTexture("heightMap", texCopyHeight);
-        platform::gpu::blit(buffer_layer.get(), *tex_t, m_layerMat.get());
-        m_layerMat->setInt("useHeightMap", 0);
+        blitInMode(buffer_layer.get(), *tex_t, *m_layerMat, LayerMode::OverlapHeight);
         platform::copyTexture(*tex_t, *texture_t);
     }
     toolsType = m_info.m_toolsType;

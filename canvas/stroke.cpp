@@ -12,8 +12,10 @@
 
 #include "canvas/buffer_temp.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine/screen.h"
 #include "platform/input/input.h"
@@ -185,10 +187,10 @@ void bufferTemp::strokeStart(const DrawPoint& point, float& xbak, float& ybak) {
     m_show_range = m_show_range < 2 ? 50 : 0;
 
     const platform::Input& input = platform::input();
-    if (input.keyHeld(platform::Key::LeftCtrl) || input.keyHeld(platform::Key::LeftShift)) toolsType = 3;
-    if (input.keyHeld(platform::Key::Space)) toolsType = 5;
+    if (input.keyHeld(platform::Key::LeftCtrl) || input.keyHeld(platform::Key::LeftShift)) toolsType = kSmudgeTool;
+    if (input.keyHeld(platform::Key::Space)) toolsType = kEraserTool;
 
-    strokeStartGpu(point.x, point.y);
+    dabRenderer().beginStroke(brushValues(), point.x, point.y);
 
     hideColourPlane();
 
@@ -221,8 +223,44 @@ void bufferTemp::strokeSegment(const DrawPoint& target, float& xbak, float& ybak
     if (seg < 1 || platform::input().touchCount() >= 2) return;
 
     const bool compute = gpu_draw == 1 && draw_image == 0;
+    steerTowards(xbak, ybak, tx, ty, compute);
 
-    // Direction.
+    const StrokeSteps steps = strokeSteps();
+    const BrushValues brush = brushValues();
+    DabRenderer& renderer = dabRenderer();
+    WorkRegion region;
+    if (!compute) {
+        const std::optional<WorkRegion> found = segmentWorkRegion(tx, ty, steps.M);
+        if (!found) return;
+        region = *found;
+        renderer.beginSegment(region, brush, dabAmount(), steps.M);
+        m_info.sideRate = 0.7f;
+    } else {
+        renderer.beginComputeSegment(brush);
+    }
+
+    int lastBox = -1;
+    const float stepCount = seg / steps.S;
+    if (!std::isinf(stepCount) && static_cast<long long>(integerPart(stepCount)) + 1 >= 0)
+        lastBox = placeSegmentDabs(target, xbak, ybak, steps.S, region, compute, brush);
+
+    // The pen position goes on from the last dab.
+    m_xBakDraw = xbak;
+    m_yBakDraw = ybak;
+    if (!compute) {
+        renderer.endSegment(region, brush, tx, ty);
+    } else {
+        const int groups = lastBox > 0 ? lastBox / 32 : steps.M / 32;
+        renderer.endComputeSegment(groups, lastBox > 0 ? lastBox : steps.M, brush, tx, ty);
+    }
+    const bool refreshBackdrop =
+        m_sysInfo.m_mapLevel > 0 || platform::runtimePlatform() == platform::RuntimePlatform::WindowsPlayer;
+    if (refreshBackdrop) backdropRefresh();
+}
+
+// A compute stroke, and the first segment of any stroke, head straight for the target; later
+// segments ease toward it unless it turns by 50 degrees or more.
+void bufferTemp::steerTowards(float xbak, float ybak, float tx, float ty, bool compute) {
     if (compute || r_old == 1) {
         draw_r = getRotate(xbak, ybak, tx, ty);
     } else {
@@ -235,145 +273,141 @@ void bufferTemp::strokeSegment(const DrawPoint& target, float& xbak, float& ybak
         draw_r = (delta < 50 || 360 - delta < 50) ? lerp_angle(draw_r, a, 0.1f) : a;
     }
     r_old = 6;
+}
 
-    const StrokeSteps steps = strokeSteps();
-    const float S = steps.S;
-    const int M = steps.M;
-
-    // Work region (dab-material mode).
+// The box around the pen's last position and the target, with half the margin on each side;
+// its width a power of two up to 1024, both sides at most 1000 before the margin, kept on the
+// canvas.
+std::optional<WorkRegion> bufferTemp::segmentWorkRegion(float tx, float ty, int M) const {
     WorkRegion region;
-    if (!compute) {
-        const int ux = integerPart(tx), uy = integerPart(ty);
-        const int vx = integerPart(m_xBakDraw), vy = integerPart(m_yBakDraw);
-        const int J = std::min(std::max(std::abs(ux - vx) + M, 1), 1000);
-        const int W0 = smallestPowerOfTwoAbove(J);
-        const int H0 = std::min(std::max(std::abs(uy - vy) + M, 1), 1000);
-        const int X0p = std::min(ux, vx) - M / 2;
-        region.x = std::max(X0p, 0);
-        region.w = W0 + std::min(X0p, 0);
-        if (region.x + region.w >= m_width) region.w = m_width - region.x - 1;
-        const int Y0p = std::min(uy, vy) - M / 2;
-        region.y = std::max(Y0p, 0);
-        region.h = H0 + std::min(Y0p, 0);
-        if (region.y + region.h >= m_height) region.h = m_height - region.y - 1;
-        if (region.w < 1 || region.h < 1) return;
-        prepareSegment(region, dabAmount(), M);
-    } else {
-        computeSegmentStart();
-    }
+    const int ux = integerPart(tx), uy = integerPart(ty);
+    const int vx = integerPart(m_xBakDraw), vy = integerPart(m_yBakDraw);
+    const int J = std::min(std::max(std::abs(ux - vx) + M, 1), 1000);
+    const int W0 = smallestPowerOfTwoAbove(J);
+    const int H0 = std::min(std::max(std::abs(uy - vy) + M, 1), 1000);
+    const int X0p = std::min(ux, vx) - M / 2;
+    region.x = std::max(X0p, 0);
+    region.w = W0 + std::min(X0p, 0);
+    if (region.x + region.w >= m_width) region.w = m_width - region.x - 1;
+    const int Y0p = std::min(uy, vy) - M / 2;
+    region.y = std::max(Y0p, 0);
+    region.h = H0 + std::min(Y0p, 0);
+    if (region.y + region.h >= m_height) region.h = m_height - region.y - 1;
+    if (region.w < 1 || region.h < 1) return std::nullopt;
+    return region;
+}
 
-    // Dabs.
+int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& ybak, float S, const WorkRegion& region,
+                                 bool compute, const BrushValues& brush) {
+    DabRenderer& renderer = dabRenderer();
+    const float tx = target.x, ty = target.y;
+    int lastBox = -1;
+    int i = 0;
+    while (m_xBakDraw >= 0 && m_yBakDraw >= 0) {
+        const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
+        const float px = xbak + step->x;
+        const float py = ybak + step->y;
+        const int D = integerPart(widthFactor() * m_info.size * 1.5f);
+        if (!compute) {
+            renderer.drawDab(regionDab(px, py, D, region, target.p));
+        } else {
+            const ComputeDab dab = computeDabAt(px, py, D, target.p);
+            renderer.drawComputeDab(dab, brush);
+            lastBox = dab.box;
+        }
+        if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount()});
+
+        const float turn = getRotate(xbak, ybak, tx, ty);
+        draw_r = lerp_angle(draw_r, turn, 0.1f);
+        const float rem = getLineLen(xbak, ybak, tx, ty);
+        draw_len = static_cast<float>(m_pointList.size());
+        xbak = px;
+        ybak = py;
+        ++i;
+        // One dab more than whole steps fit in what was left before this one.
+        const float remSteps = rem / S;
+        const long long bound =
+            std::isinf(remSteps) ? -2147483647LL : static_cast<long long>(integerPart(remSteps)) + 1;
+        if (i > bound) break;
+    }
+    return lastBox;
+}
+
+void bufferTemp::dabPlacement(float px, float py, float size, float (&addr)[20], float& sx, float& sy) const {
     const float width = static_cast<float>(m_width);
     const float height = static_cast<float>(m_height);
-    int lastBox = -1;
-    ComputeDab lastComputeDab;
-    const float steps0 = seg / S;
-    if (!std::isinf(steps0) && static_cast<long long>(integerPart(steps0)) + 1 >= 0) {
-        int i = 0;
-        while (m_xBakDraw >= 0 && m_yBakDraw >= 0) {
-            const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
-            const float px = xbak + step->x;
-            const float py = ybak + step->y;
-            const int D = integerPart(widthFactor() * m_info.size * 1.5f);
-            const float Df = static_cast<float>(D);
+    sx = (px / width) / (size / width);
+    sy = (py / height) / (size / height);
+    std::fill(std::begin(addr), std::end(addr), 0.0f);
+    addr[0] = m_info.m_grainType != 0 ? 0.0f : m_grain_r - draw_r;
+    addr[1] = m_info.m_grainScale;
+    addr[4] = m_shape_r - draw_r;
+    addr[5] = m_info.m_shapeScale * 1.5f;
+    addr[8] = m_paint_r - draw_r;
+    addr[9] = m_info.m_paintScale;
+    addr[13] = size / 1000.0f * m_paper_scale;
+    addr[14] = addr[13] * sx;
+    addr[15] = addr[13] * sy;
+}
 
-            float addr[20] = {};
-            auto placement = [&](float size) {
-                const float sx = (px / width) / (size / width);
-                const float sy = (py / height) / (size / height);
-                addr[0] = m_info.m_grainType != 0 ? 0.0f : m_grain_r - draw_r;
-                addr[1] = m_info.m_grainScale;
-                addr[4] = m_shape_r - draw_r;
-                addr[5] = m_info.m_shapeScale * 1.5f;
-                addr[8] = m_paint_r - draw_r;
-                addr[9] = m_info.m_paintScale;
-                addr[13] = size / 1000.0f * m_paper_scale;
-                addr[14] = addr[13] * sx;
-                addr[15] = addr[13] * sy;
-                return std::pair{sx, sy};
-            };
+void bufferTemp::advanceTip(float targetPressure) {
+    m_shape_r += m_info.m_shapeRotate;
+    m_grain_r += m_info.m_grainRotate;
+    m_paint_r += m_info.m_paintRotate;
+    pressure = pressure + (targetPressure - pressure) * 0.01f;
+}
 
-            if (!compute) {
-                const float fx = static_cast<float>(integerPart(px));
-                const float fy = static_cast<float>(integerPart(py));
-                const int hD = D / 2;
-                const float qx = fx - static_cast<float>(region.x + hD);
-                const float qy = fy - static_cast<float>(region.y + hD);
-                DabValues dab;
-                const float W = static_cast<float>(region.w), H = static_cast<float>(region.h);
-                dab.rect[0] = qx / W;
-                dab.rect[1] = qy / H;
-                dab.rect[2] = (qx + Df) / W;
-                dab.rect[3] = (qy + Df) / H;
-                auto [sx, sy] = placement(Df);
-                for (int j = 0; j < 20; ++j) dab.addr[j] = addr[j];
-                if (m_info.m_grainType != 0) {
-                    dab.addr[2] = dab.rect[0] + m_info.m_grainScale * sx;
-                    dab.addr[3] = dab.rect[1] + m_info.m_grainScale * sy;
-                } else {
-                    dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
-                    dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
-                }
-                m_shape_r += m_info.m_shapeRotate;
-                m_grain_r += m_info.m_grainRotate;
-                m_paint_r += m_info.m_paintRotate;
-                pressure = pressure + (target.p - pressure) * 0.01f;
-                dab.a = dabAmount();
-                dab.h = dab.a * m_heightMapRate * m_info.p;
-                queueDab(dab);
-            } else {
-                const int B = (D / 32) * 32 + 32;
-                const float Bf = static_cast<float>(B);
-                ComputeDab dab;
-                dab.box = B;
-                auto [sx, sy] = placement(Bf);
-                for (int j = 0; j < 20; ++j) dab.addr[j] = addr[j];
-                const int ix = integerPart(px), iy = integerPart(py);
-                if (m_info.m_grainType != 0) {
-                    dab.addr[2] = static_cast<float>(ix);
-                    dab.addr[3] = static_cast<float>(iy);
-                } else {
-                    dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
-                    dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
-                }
-                dab.x = ix;
-                dab.y = iy;
-                m_shape_r += m_info.m_shapeRotate;
-                m_grain_r += m_info.m_grainRotate;
-                m_paint_r += m_info.m_paintRotate;
-                pressure = pressure + (target.p - pressure) * 0.01f;
-                dab.h = dabAmount() * m_heightMapRate * m_info.p;
-                computeDab(dab);
-                lastBox = B;
-                lastComputeDab = dab;
-            }
-
-            if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount()});
-            const float turn = getRotate(xbak, ybak, tx, ty);
-            draw_r = lerp_angle(draw_r, turn, 0.1f);
-            const float rem = getLineLen(xbak, ybak, tx, ty);
-            draw_len = static_cast<float>(m_pointList.size());
-            xbak = px;
-            ybak = py;
-            ++i;
-            const float remSteps = rem / S;
-            const long long bound = std::isinf(remSteps) ? -2147483647LL : static_cast<long long>(integerPart(remSteps)) + 1;
-            if (i > bound) break;
-        }
-    }
-
-    // Finish.
-    const bool refreshBackdrop = m_sysInfo.m_mapLevel > 0 || platform::runtimePlatform() == platform::RuntimePlatform::WindowsPlayer;
-    if (!compute) {
-        flushDabs();
-        finishSegment(region, xbak, ybak, tx, ty);
+// A dab of the dab material: its square of D pixels in the work region's uv; a grain that
+// follows the tip is placed in the square, one fixed to the paper by the dab's place.
+Dab bufferTemp::regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure) {
+    const float Df = static_cast<float>(D);
+    const float fx = static_cast<float>(integerPart(px));
+    const float fy = static_cast<float>(integerPart(py));
+    const int hD = D / 2;
+    const float qx = fx - static_cast<float>(region.x + hD);
+    const float qy = fy - static_cast<float>(region.y + hD);
+    Dab dab;
+    const float W = static_cast<float>(region.w), H = static_cast<float>(region.h);
+    dab.rect[0] = qx / W;
+    dab.rect[1] = qy / H;
+    dab.rect[2] = (qx + Df) / W;
+    dab.rect[3] = (qy + Df) / H;
+    float sx = 0, sy = 0;
+    dabPlacement(px, py, Df, dab.addr, sx, sy);
+    if (m_info.m_grainType != 0) {
+        dab.addr[2] = dab.rect[0] + m_info.m_grainScale * sx;
+        dab.addr[3] = dab.rect[1] + m_info.m_grainScale * sy;
     } else {
-        m_xBakDraw = xbak;
-        m_yBakDraw = ybak;
-        const int groups = lastBox > 0 ? lastBox / 32 : M / 32;
-        computeSegmentFinish(groups, lastBox > 0 ? lastBox : M, tx, ty);
+        dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
+        dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
     }
-    if (refreshBackdrop) backdropRefresh();
+    advanceTip(targetPressure);
+    dab.amount = dabAmount();
+    dab.heightRate = dab.amount * m_heightMapRate * m_info.p;
+    return dab;
+}
+
+// A dab of the compute kernel: a box of whole 32-pixel groups around the tip of D pixels.
+ComputeDab bufferTemp::computeDabAt(float px, float py, int D, float targetPressure) {
+    const int B = (D / 32) * 32 + 32;
+    ComputeDab dab;
+    dab.box = B;
+    float sx = 0, sy = 0;
+    dabPlacement(px, py, static_cast<float>(B), dab.addr, sx, sy);
+    const int ix = integerPart(px), iy = integerPart(py);
+    if (m_info.m_grainType != 0) {
+        dab.addr[2] = static_cast<float>(ix);
+        dab.addr[3] = static_cast<float>(iy);
+    } else {
+        dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
+        dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
+    }
+    dab.x = ix;
+    dab.y = iy;
+    advanceTip(targetPressure);
+    dab.heightRate = dabAmount() * m_heightMapRate * m_info.p;
+    dab.blendRate = brushBlendRate();
+    return dab;
 }
 
 float bufferTemp::dabAmount() const {

@@ -1,6 +1,7 @@
 #version 450 core
 // Layer material: layer blending, height and info accumulation, brush pick-up and the drying
-// passes, chosen by "useHeightMap". The source of a pass is the blit's "_MainTex".
+// passes, chosen by "useHeightMap". The source of a pass is the blit's "_MainTex". The modes are
+// named for the program's C++ side in canvas/material_modes.h (LayerMode): keep the two alike.
 //   0        blend the source colour over _MainTexLayer; cover mode _paintType: 0 overlay (by
 //            the source's coverage), 1 thin and 2 overlap (opacity from the paint's thickness
 //            in heightMap, Beer-Lambert 1 - exp(-k h) with k = m_a); without heightMap a plain

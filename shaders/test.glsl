@@ -1,6 +1,7 @@
 #version 450 core
 // Fill material: fills a target with "_Color" and runs the single-input passes, chosen by
-// "m_type". The source of a pass is the blit's "_MainTex".
+// "m_type". The source of a pass is the blit's "_MainTex". The modes are named for the program's
+// C++ side in canvas/material_modes.h (FillMode): keep the two alike.
 //   0     fill with _Color
 //   1     thin a dab's new height toward the height under it by m_rate (the deposit is kept in
 //         the height texel, see height_codec.glsl)

@@ -23,7 +23,8 @@ uniform sampler2D paint_grain;     // paint-stroke texture: the bristles
 uniform sampler2D heightMapPaper;  // the paper's tooth
 uniform sampler2D texture_color;   // the paint the brush carries, alpha its load
 
-uniform int _paintType;  // cover mode: 0 overlay, 1 thin, 2 overlap (new paint replaces the height)
+uniform int _paintType;  // cover mode: 0 overlay, 1 thin, 2 overlap (new paint replaces the height);
+                         // CoverMode in canvas/material_modes.h
 uniform int thicknessType;
 uniform float _paintTypeRate;
 uniform float _metallic;
@@ -31,7 +32,7 @@ uniform float _ambient_occlusion;
 uniform float _smoothess;
 uniform int m_renderType;
 uniform int m_useHeightMap;
-uniform int m_toolType;
+uniform int m_toolType;  // 5: the eraser, else paint (DabTool in canvas/material_modes.h)
 uniform int m_shapeType;
 uniform float m_useHeightMapDraw;
 uniform float _paint_pressure;

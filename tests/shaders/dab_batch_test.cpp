@@ -1,5 +1,5 @@
-// A batch of dabs in one pass gives what one pass per dab gives, with the copies and the
-// dilution pass between them.
+// A batch of dabs in one pass of the dab renderer gives what one pass per dab gives, with the
+// copies and the dilution pass between them.
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "brushes/data_info.h"
+#include "canvas/buffer_temp.h"
+#include "canvas/material_modes.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
 #include "platform/gpu/gpu.h"
@@ -107,8 +110,6 @@ std::shared_ptr<const ShaderProgram> program(const std::string& name, std::strin
     return *made;
 }
 
-Vec4 rectOf(float x, float y, float w, float h) { return {x, y, w, h}; }
-
 }  // namespace
 
 std::shared_ptr<RenderTarget> PaintHarness::target(int w, int h) {
@@ -120,8 +121,7 @@ std::shared_ptr<RenderTarget> PaintHarness::target(int w, int h) {
 
 void PaintHarness::fill(RenderTarget& t, Color color) {
     m_fill->setColor("_Color", color);
-    m_fill->setInt("m_type", 0);
-    gpu::blit(m_white.get(), t, m_fill.get());
+    gesso::blitInMode(m_white.get(), t, *m_fill, gesso::FillMode::Fill);
 }
 
 bool PaintHarness::init() {
@@ -136,6 +136,9 @@ bool PaintHarness::init() {
     auto kernels = ComputeProgram::fromText("NewComputeShader", *text);
     if (!kernels) return (m_error = kernels.message()), false;
     m_kernels = *kernels;
+    m_drawKernel = m_kernels->findKernel("Draw_a");
+    m_layerKernel = m_kernels->findKernel("draw_layer");
+    m_putLayerKernel = m_kernels->findKernel("put_layer");
     Result<Bytes> png = readFile(std::string(GESSO_RESOURCE_DIR) + "/color.png");
     if (!png) return (m_error = png.message()), false;
     Result<Image> lookupImage = decodePng(*png);
@@ -146,7 +149,7 @@ bool PaintHarness::init() {
     m_paper = greyImage(256, [](int x, int y) { return 0.5 + 0.2 * noise(x, y, 256, 64, 64, 7) + 0.1 * noise(x, y, 256, 128, 128, 8); },
                         TextureWrap::Repeat);
     // Brush textures, prepared as a brush load prepares them: a soft round tip with a dark
-    // corner (mode 5), a grain (mode 150 with the grain depth 1) and bristle marks (mode 5).
+    // corner, a grain (with the grain depth 1) and bristle marks.
     auto shape = greyImage(128, [](int x, int y) {
         double d = std::hypot(x - 63.5, y - 63.5) / 63.5;
         return std::clamp((1.0 - d) / 0.12, 0.0, 1.0);
@@ -156,30 +159,34 @@ bool PaintHarness::init() {
         // Marks along x, a few texels apart across.
         return 0.15 + 0.85 * std::pow(noise(x, y, 128, 4, 40, 5), 1.5);
     }, TextureWrap::Repeat);
-    auto prepared = [&](const std::shared_ptr<CpuImage>& source, int mode, float rate) {
+    auto prepared = [&](const std::shared_ptr<CpuImage>& source, gesso::FillMode mode, float rate) {
         auto t = target(128, 128);
-        m_fill->setInt("m_type", mode);
         m_fill->setFloat("m_rate", rate);
-        gpu::blit(source.get(), *t, m_fill.get());
-        m_fill->setInt("m_type", 0);
-        return t;
+        gesso::blitInMode(source.get(), *t, *m_fill, mode);
+        auto kept = CpuImage::create(128, 128);
+        copyTexture(*t, **kept);
+        return *kept;
     };
-    m_shape = prepared(shape, 5, 1);
-    m_grain = prepared(grain, 150, 1);
-    m_bristles = prepared(bristles, 5, 1);
+    m_shape = prepared(shape, gesso::FillMode::DarkCornerMask, 1);
+    m_grain = prepared(grain, gesso::FillMode::GrainMask, 1);
+    m_bristles = prepared(bristles, gesso::FillMode::DarkCornerMask, 1);
     m_grain->setWrap(TextureWrap::Repeat);
     m_bristles->setWrap(TextureWrap::Repeat);
 
     for (auto* t : {&m_layerColour, &m_layerData, &m_layerInfo, &layer, &tempBuffer, &tempBufferHeight, &texture,
                     &texture_t, &tex_t, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_bak, &m_paperInfo_copy,
-                    &buffer_layer, &texCopy, &texCopyHeight, &colorPaper, &rt[0], &rt[1], &rt[2], &rt[3]})
+                    &buffer_layer})
         *t = target();
     colorBuffer = target(240, 240);
     m_colorBuffer = target(240, 240);
-    colorPaper->setWrap(TextureWrap::Repeat);
+    auto layerOfCanvas = std::make_shared<gesso::DrawLayer>();
+    layerOfCanvas->layer = m_layerColour;
+    layerOfCanvas->data = m_layerData;
+    layerOfCanvas->info = m_layerInfo;
+    m_layers = {layerOfCanvas};
 
     // A cleared sheet.
-    for (auto* t : {&tempBuffer, &tempBufferHeight, &layer, &texture, &texture_t, &tex_t, &buffer_layer, &texCopyHeight,
+    for (auto* t : {&tempBuffer, &tempBufferHeight, &layer, &texture, &texture_t, &tex_t, &buffer_layer,
                     &m_layerColour, &m_paperInfo_bak})
         fill(**t, {1, 1, 1, 0});
     fill(*colorBuffer, {0.25490198f, 0.4117647f, 0.4f, 1});
@@ -189,12 +196,21 @@ bool PaintHarness::init() {
     fill(*m_layerInfo, {1, 1, 0, 1});
     fill(*m_paperInfo_t, {0, 0, 0, 0});
     fill(*m_layerData, {0, 0, 0, 0});
-    m_layer->setInt("useHeightMap", 0);
+    // The resting values of the materials, as their material files give them.
+    gesso::setMode(*m_layer, gesso::LayerMode::Blend);
     m_layer->setFloat("light_x", 30);
     m_layer->setFloat("light_y", 30);
     m_layer->setTexture("m_colorBlend", m_lookup);
     m_layer->setVector("uv", {1, 1, 0, 0});
     m_layer->setVector("uv_rect", {0, 0, 1, 1});
+    m_dab->setVector("ui_rect", {0, 0, 1, 1});
+
+    m_renderer = std::make_unique<gesso::DabRenderer>(gesso::DabCanvas{
+        m_width, m_height, m_layers, m_currentLayer, paperColor, m_dab, m_layer, m_fill, m_white, m_kernels,
+        m_drawKernel, m_layerKernel, m_putLayerKernel, m_paperMaterial, m_paperUsed, m_shape, m_grainUsed, m_bristles,
+        m_lookup, texture, texture_t, tex_t, layer, buffer_layer, tempBuffer, tempBufferHeight, m_paperInfo,
+        m_paperInfo_t, m_paperInfo_bak, colorBuffer, m_colorBuffer, texCopy, texCopyHeight, colorPaper,
+        m_paperInfo_copy, rt, mrt});
     recompose();
     return true;
 }
@@ -215,253 +231,71 @@ void PaintHarness::fillLayer(Color color, float height) {
     recompose();
 }
 
-void PaintHarness::strokeStart(const Brush& brush) {
-    // The smudge tool's pick-up runs in stroke(), which knows the start point.
-    if (brush.tool != 3 && brush.washing) {
-        fill(*colorBuffer, brush.color);
-    }
-    m_layer->setInt("useHeightMap", 50);
-    gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layer.get());
-    m_layer->setInt("useHeightMap", 0);
+// The brush record and paint preset of the canvas engine, as a brush of the tests fills them.
+gesso::BrushValues PaintHarness::valuesOf(const Brush& brush, float pressure) const {
+    gesso::BrushValues v;
+    v.canvasType = brush.canvasType;
+    v.eraser = brush.tool == gesso::kEraserTool;
+    v.smudge = brush.tool == gesso::kSmudgeTool;
+    v.anyTool = brush.tool != gesso::kPaintTool;
+    v.colour = brush.color;
+    v.washBrush = brush.washing;
+    v.coverMode = brush.canvasType == 2 || brush.coverMode >= 1 ? brush.coverMode : 0;
+    v.brushCoverMode = brush.coverMode;
+    v.layerCoverMode = brush.coverMode;
+    v.coverRate = brush.coverRate;
+    v.mergeCoverMode = brush.coverMode;
+    v.mergeCoverRate = brush.coverRate;
+    v.metallic = brush.canvasType == 2 ? brush.metallic : 0.0f;
+    v.ambientOcclusion = brush.ambientOcclusion;
+    v.smoothness = brush.smoothness;
+    v.renderType = brush.renderType;
+    v.paintModel = brush.paintModel;
+    v.kernelPaintModel = brush.paintModel;
+    v.blendType = brush.tool == gesso::kSmudgeTool ? 0 : brush.blendType;
+    v.dabTool = brush.tool == gesso::kSmudgeTool ? gesso::modeValue(gesso::DabTool::Paint) : brush.tool;
+    v.useHeightMapDraw = 0.2f;
+    v.kernelUseHeightMapDraw = 0.15f;
+    v.paintPressure = 0.1f;
+    v.kernelPaintPressure = 0.1f;
+    v.diluteRate = brush.diluteRate;
+    v.presetDiluteRate = brush.diluteRate;
+    v.pressuredShape = 1;
+    v.thicknessRate = brush.thicknessRate;
+    v.grainLight = 1;
+    v.heightMapRate = brush.heightMapRate;
+    v.thickness = brush.p;
+    v.blendRate = brush.tool != gesso::kPaintTool ? (1 - pressure) * 0.2f : brush.blendRatio;
+    v.colourRate = brush.colorRate;
+    v.rateA = 0.05f;
+    v.rateB = 0.3f;
+    v.pickUpRatio = brush.canvasType == 2 ? brush.pickUpRatio : brush.blendRatio;
+    v.kernelPickUpRatio = brush.pickUpRatio;
+    v.kernelLayerCoverRate = brush.coverRate;
+    v.kernelLayerCoverMode = brush.coverMode;
+    v.pickUpSize = gesso::pickUpSize(0, brush.drawWidth, static_cast<float>(brush.size));
+    return v;
 }
 
-void PaintHarness::prepareSegment(const Brush& brush) {
-    const float a = 1.0f;
-    if (!m_regionMade) {
-        m_regionMade = true;
-        m_layer->setFloat("m_a", a);
-        m_layer->setInt("useHeightMap", 50);
-        gpu::blit(m_colorBuffer.get(), *rt[1], m_layer.get());
-        m_layer->setInt("useHeightMap", 0);
-        fill(*rt[0], {1, 1, 1, 0});
-        m_dab->setTexture("heightMapPaper", usePaperTooth ? m_paper : m_white);
-        m_dab->setTexture("_Shape", m_shape);
-        m_dab->setTexture("paint_grain", m_bristles);
-        m_dab->setFloat("m_heightMapRate", a * brush.heightMapRate * brush.p);
-        m_dab->setTexture("m_colorBlend", m_lookup);
-        m_dab->setFloat("m_blendRate", brush.tool != 0 ? 0.0f : brush.blendRatio);
-        m_dab->setFloat("m_colorRate", brush.colorRate);
-        m_dab->setFloat("m_rate_a", 0.05f);
-        m_dab->setFloat("m_rate_b", 0.3f);
-        m_dab->setFloat("m_rate_width", 0);
-        m_dab->setFloat("grainLight", 1);
-        m_dab->setFloat("m_spend", 0);
-        m_dab->setFloat("m_pixcelSize", 1.0f / 50);
-    }
-    // Some values of the first preparation follow the brush in a test; set them every time.
-    m_dab->setFloat("m_blendRate", brush.tool != 0 ? 0.0f : brush.blendRatio);
-    m_dab->setTexture("_Grain", useBrushGrain ? m_grain : m_white);
-    m_dab->setTexture("_BackTex", texCopy);
-    m_dab->setTexture("heightMap_background", texCopyHeight);
-    m_dab->setTexture("paperColor", brush.canvasType <= 1 ? colorPaper : m_paperInfo_copy);
-    m_dab->setTexture("texture_color", colorBuffer);
-    m_dab->setTexture("m_paperInfo_t", m_paperInfo_t);
-    m_dab->setInt("_paintType", brush.canvasType == 2 || brush.coverMode >= 1 ? brush.coverMode : 0);
-    m_dab->setInt("thicknessType", 0);
-    m_dab->setFloat("_paintTypeRate", brush.coverRate);
-    m_dab->setFloat("_metallic", brush.canvasType == 2 ? brush.metallic : 0.0f);
-    m_layer->setInt("_paintType", brush.coverMode);
-    m_dab->setFloat("_ambient_occlusion", brush.ambientOcclusion);
-    m_dab->setFloat("_smoothess", brush.smoothness);
-
-    copyTextureRegion(*m_layerColour, 0, 0, kWidth, kHeight, *colorPaper, 0, 0);
-    copyTextureRegion(brush.tool == 5 ? *m_layerColour : *tempBuffer, 0, 0, kWidth, kHeight, *texCopy, 0, 0);
-    if (brush.canvasType == 2) copyTextureRegion(*m_layerInfo, 0, 0, kWidth, kHeight, *m_paperInfo_copy, 0, 0);
-    copyTextureRegion(*m_layerData, 0, 0, kWidth, kHeight, *texCopyHeight, 0, 0);
-    m_dab->setTexture("heightMap_background_old", tempBufferHeight);
-
-    m_dab->setInt("m_renderType", brush.renderType);
-    m_dab->setInt("m_useHeightMap", brush.paintModel);
-    m_dab->setInt("m_blendType", brush.tool == 3 ? 0 : brush.blendType);
-    m_dab->setInt("m_toolType", brush.tool == 3 ? 0 : brush.tool);
-    m_dab->setInt("m_shapeType", 0);
-    m_dab->setFloat("m_useHeightMapDraw", 0.2f);
-    m_dab->setFloat("_paint_pressure", 0.1f);
-    m_dab->setInt("_canvas_type", brush.canvasType);
-    m_dab->setFloat("_diluteRate", brush.diluteRate);
-    m_dab->setInt("m_pressuredShape", 1);
-    m_dab->setInt("m_pressuredGrain", 0);
-    m_dab->setInt("m_pressuredPaint", 0);
-    m_dab->setInt("m_pressuredColor", 0);
-    m_dab->setInt("m_paperType", 0);
-    m_dab->setInt("m_layerRenderType", 0);
-    m_dab->setFloat("m_rate", 0.7f);
-    m_dab->setFloat("_thicknessRate", brush.thicknessRate);
-}
-
-void PaintHarness::drawDabs(const Brush& brush, const std::vector<Dab>& dabs, DabPasses passes) {
-    std::vector<RenderTarget*> outputs = {rt[0].get(), rt[1].get(), rt[2].get(), rt[3].get()};
-    const float thin = (1 - brush.diluteRate) * 0.5f;
-    const int thinCount = brush.diluteRate > 0 ? 5 : 0;
-    m_dab->setVector("ui_rect", {0, 0, 1, 1});
-    if (passes == DabPasses::Batched) {
-        std::vector<float> rects(128, 0), addrs(640, 0), amounts(64, 0);
-        for (std::size_t i = 0; i < dabs.size(); ++i) {
-            std::copy(dabs[i].rect, dabs[i].rect + 4, rects.begin() + static_cast<long>(i * 4));
-            std::copy(dabs[i].addr, dabs[i].addr + 20, addrs.begin() + static_cast<long>(i * 20));
-            amounts[i * 2] = dabs[i].amount;
-            amounts[i * 2 + 1] = dabs[i].heightRate;
-        }
-        m_dab->setInt("m_dabCount", static_cast<int>(dabs.size()));
-        m_dab->setFloatArray("m_dabRect", rects);
-        m_dab->setFloatArray("m_dabAddr", addrs);
-        m_dab->setFloatArray("m_dabAmount", amounts);
-        m_dab->setFloat("m_dabThin", thin);
-        m_dab->setInt("m_dabThinCount", thinCount);
-        gpu::blitMulti(m_white.get(), outputs, *m_dab);
-        copyTexture(*rt[0], *texCopy);
-        copyTexture(*rt[2], *texCopyHeight);
-        if (brush.canvasType == 2) copyTexture(*rt[1], *m_paperInfo_copy);
-        return;
-    }
-    m_dab->setInt("m_dabCount", 0);
-    m_dab->setInt("m_dabThinCount", 0);
-    for (std::size_t i = 0; i < dabs.size(); ++i) {
-        const Dab& d = dabs[i];
-        m_dab->setFloat("_X", d.rect[0]);
-        m_dab->setFloat("_Y", d.rect[1]);
-        m_dab->setFloat("_XT", d.rect[2]);
-        m_dab->setFloat("_YT", d.rect[3]);
-        m_dab->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
-        m_dab->setFloat("m_a", d.amount);
-        m_dab->setFloat("m_heightMapRate", d.heightRate);
-        gpu::blitMulti(m_white.get(), outputs, *m_dab);
-        copyTexture(*rt[0], *texCopy);
-        if (static_cast<int>(i) < thinCount) {
-            m_fill->setInt("m_type", 1);
-            m_fill->setFloat("m_rate", thin);
-            gpu::blit(rt[2].get(), *texCopyHeight, m_fill.get());
-            m_fill->setInt("m_type", 0);
-        } else {
-            copyTexture(*rt[2], *texCopyHeight);
-        }
-        if (brush.canvasType == 2) copyTexture(*rt[1], *m_paperInfo_copy);
-    }
-}
-
-void PaintHarness::finishSegment(const Brush& brush, Vec2 targetPoint) {
-    const int W = kWidth, H = kHeight;
-    copyTextureRegion(*texCopy, 2, 2, W - 2, H - 2, brush.tool == 5 ? *m_layerColour : *tempBuffer, 2, 2);
-    if (brush.canvasType == 2) copyTextureRegion(*m_paperInfo_copy, 2, 2, W - 2, H - 2, *m_layerInfo, 2, 2);
-    copyTextureRegion(*rt[3], 2, 2, W - 2, H - 2, *m_paperInfo_t, 2, 2);
-    copyTextureRegion(*texCopyHeight, 2, 2, W - 2, H - 2, *m_layerData, 2, 2);
-
-    if (brush.coverMode == 2) {
-        m_layer->setInt("useHeightMap", 53);
-        m_layer->setTexture("_MainTexLayer", texture_t);
-        m_layer->setTexture("heightMap", layer);
-        gpu::blit(buffer_layer.get(), *tex_t, m_layer.get());
-        copyTexture(*tex_t, *texCopyHeight);
-    } else {
-        m_layer->setInt("useHeightMap", 50);
-        gpu::blit(texture_t.get(), *tex_t, m_layer.get());
-    }
-    m_layer->setInt("useHeightMap", 0);
-    m_layer->setInt("_paintType", 0);
-    fill(*rt[0], {0, 0, 0, 0});
-
-    // Heights of the one layer.
-    copyTexture(*m_layerData, *rt[2]);
-    m_layer->setVector("uv_rect", rectOf(0, 0, 1, 1));
-    m_layer->setInt("useHeightMap", 54);
-    m_layer->setTexture("_MainTexLayer", rt[0]);
-    m_layer->setTexture("heightMap", nullptr);
-    m_layer->setFloat("m_pixcelSize", 0);
-    gpu::blit(rt[2].get(), *rt[1], m_layer.get());
-    copyTexture(*rt[1], *rt[0]);
-    copyTexture(*rt[0], *tex_t);
-    m_layer->setInt("useHeightMap", 0);
-    // Info of layer 0.
-    copyTexture(*m_layerInfo, *rt[2]);
-    copyTexture(*rt[2], *m_paperInfo);
-    // Colour: the layer as it would look with the stroke merged, over the paper colour.
-    fill(*rt[0], paperColor);
-    copyTexture(*m_layerColour, *rt[1]);
-    m_layer->setFloat("m_a", brush.coverRate);
-    m_layer->setInt("_paintType", brush.coverMode);
-    m_layer->setTexture("_MainTexLayer", rt[1]);
-    m_layer->setTexture("heightMap", texCopyHeight);
-    gpu::blit(texCopy.get(), *rt[2], m_layer.get());
-    m_layer->setFloat("m_a", 1);
-    m_layer->setInt("_paintType", 0);
-    m_layer->setTexture("_MainTexLayer", rt[0]);
-    m_layer->setTexture("heightMap", nullptr);
-    gpu::blit(rt[2].get(), *rt[1], m_layer.get());
-    copyTexture(*rt[1], *rt[0]);
-    copyTexture(*tex_t, *texture_t);
-    copyTexture(*rt[0], *texture);
-
-    // Brush pick-up around the segment's target.
-    int q = std::max(static_cast<int>(0.5f * brush.drawWidth * static_cast<float>(brush.size) * 0.9f), 10);
-    float ux = std::max(static_cast<float>(static_cast<int>(targetPoint.x - static_cast<float>(q / 2))), 0.0f);
-    float uy = std::max(static_cast<float>(static_cast<int>(targetPoint.y - static_cast<float>(q / 2))), 0.0f);
-    float w = ux + static_cast<float>(q) > W ? W - ux - 1 : static_cast<float>(q);
-    float h = uy + static_cast<float>(q) > H ? H - uy - 1 : static_cast<float>(q);
-    if (w > 0 && h > 0) m_layer->setTexture("_MainTexLayer", colorBuffer);
-    m_layer->setFloat("m_a", brush.canvasType == 2 ? brush.pickUpRatio : brush.blendRatio);
-    m_layer->setInt("useHeightMap", 550);
-    m_layer->setTexture("heightMap", tempBufferHeight);
-    m_layer->setVector("uv_rect", rectOf(ux / W, uy / H, w / W, h / H));
-    gpu::blit(m_layerColour.get(), *m_colorBuffer, m_layer.get());
-    m_layer->setInt("useHeightMap", 50);
-    gpu::blit(m_colorBuffer.get(), *colorBuffer, m_layer.get());
-    gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layer.get());
-    m_layer->setInt("useHeightMap", 0);
-    m_layer->setFloat("m_a", 1);
-    m_layer->setVector("uv", {1, 1, 0, 0});
-    m_layer->setVector("uv_rect", {0, 0, 1, 1});
-}
-
-void PaintHarness::recompose() {
-    fill(*texture, paperColor);
-    m_layer->setInt("useHeightMap", 54);
-    m_layer->setTexture("_MainTexLayer", tex_t);
-    m_layer->setTexture("heightMap", nullptr);
-    m_layer->setVector("uv", {1, 1, 0, 0});
-    m_layer->setVector("uv_rect", {0, 0, 1, 1});
-    m_layer->setFloat("m_pixcelSize", 0);
-    gpu::blit(m_layerData.get(), *texture_t, m_layer.get());
-    m_layer->setInt("useHeightMap", 0);
-    copyTexture(*texture_t, *tex_t);
-    m_layer->setInt("_paintType", 0);
-    m_layer->setTexture("_MainTexLayer", texture);
-    m_layer->setFloat("m_a", 1);
-    gpu::blit(m_layerColour.get(), *layer, m_layer.get());
-    copyTexture(*layer, *texture);
-    copyTexture(*m_layerInfo, *m_paperInfo);
-    // The working copies mirror the layer between strokes.
+void PaintHarness::reloadWorkingCopies() {
     copyTexture(*m_layerData, *tempBufferHeight);
     copyTexture(*m_layerColour, *layer);
     copyTexture(*m_layerColour, *m_paperInfo_bak);
 }
 
-void PaintHarness::strokeEnd(const Brush& brush) {
-    if (brush.coverMode == 2) {
-        m_layer->setInt("useHeightMap", 53);
-        m_layer->setTexture("_MainTexLayer", texture_t);
-        m_layer->setTexture("heightMap", texCopyHeight);
-        gpu::blit(buffer_layer.get(), *tex_t, m_layer.get());
-        copyTexture(*tex_t, *texture_t);
-    }
-    m_layer->setInt("_paintType", brush.coverMode);
-    m_layer->setFloat("m_a", brush.coverRate);
-    m_layer->setTexture("_MainTexLayer", m_layerColour);
-    m_layer->setInt("useHeightMap", 0);
-    m_layer->setTexture("heightMap", m_layerData);
-    m_layer->setVector("uv", {1, 1, 0, 0});
-    m_layer->setVector("uv_rect", {0, 0, 1, 1});
-    gpu::blit(tempBuffer.get(), *m_paperInfo_bak, m_layer.get());
-    copyTexture(*m_paperInfo_bak, *m_layerColour);
-    recompose();
-    fill(*tempBuffer, {1, 1, 1, 0});
-    m_fill->setInt("m_type", 53);
-    gpu::blit(m_white.get(), *buffer_layer, m_fill.get());
-    m_fill->setInt("m_type", 0);
+void PaintHarness::recompose() {
+    m_renderer->fullRecomposite();
+    reloadWorkingCopies();
 }
 
 void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure, DabPasses passes, int dabsPerSegment,
                           float heightRamp) {
-    strokeStart(brush);
+    m_paperUsed = usePaperTooth ? m_paper : m_white;
+    m_grainUsed = useBrushGrain ? m_grain : m_white;
+    m_renderer->setOnePassPerDab(passes == DabPasses::OnePerDab);
+    const gesso::BrushValues values = valuesOf(brush, pressure);
+    m_renderer->beginStroke(values, from.x, from.y);
+
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float length = std::hypot(dx, dy);
     const int count = std::max(static_cast<int>(length), 1);
@@ -470,38 +304,17 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
     const float widthFactor = pressure * brush.drawWidth;
     const int D = static_cast<int>(widthFactor * static_cast<float>(brush.size) * 1.5f);
     const float W = kWidth, H = kHeight;
+    // One work region covers the canvas; the margin is the stroke engine's smallest.
+    const gesso::WorkRegion region{0, 0, kWidth, kHeight};
+    constexpr int kMargin = 50;
 
-    if (brush.tool == 3) {
-        int kernel = m_kernels->findKernel("draw_layer");
-        int P = (std::max(static_cast<int>(0.5f * brush.drawWidth * static_cast<float>(brush.size) * 0.9f), 10) / 32) * 32 + 32;
-        m_kernels->setInt(kernel, "_paintType", 0);
-        m_kernels->setInt(kernel, "thicknessType", 3);
-        m_kernels->setInt(kernel, "m_toolType", -1);
-        m_kernels->setTexture(kernel, "out_1", colorBuffer);
-        m_kernels->setTexture(kernel, "paperColor", m_layerColour);
-        m_kernels->setTexture(kernel, "data", m_layerData);
-        m_kernels->setTexture(kernel, "heightMap_background", m_layerData);
-        m_kernels->setTexture(kernel, "heightMap_background_old", m_layerInfo);
-        m_kernels->setTexture(kernel, "out_data", texture_t);
-        m_kernels->setTexture(kernel, "out_info", m_paperInfo);
-        m_kernels->setInt(kernel, "_X", static_cast<int>(from.x) - P / 2);
-        m_kernels->setInt(kernel, "_Y", static_cast<int>(from.y) - P / 2);
-        m_kernels->setInt(kernel, "_XT", P);
-        m_kernels->setInt(kernel, "_YT", P);
-        m_kernels->dispatch(kernel, 7, 7, 1);
-        m_layer->setInt("useHeightMap", 50);
-        gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layer.get());
-        m_layer->setInt("useHeightMap", 0);
-    }
-
-    std::vector<Dab> segment;
-    Vec2 last = from;
+    std::vector<gesso::Dab> segment;
     for (int i = 1; i <= count; ++i) {
         const float s = static_cast<float>(i) / static_cast<float>(count);
         const float px = from.x + dx * s, py = from.y + dy * s;
         const float fx = std::trunc(px), fy = std::trunc(py);
         const float qx = fx - static_cast<float>(D / 2), qy = fy - static_cast<float>(D / 2);
-        Dab d{};
+        gesso::Dab d;
         d.rect[0] = qx / W;
         d.rect[1] = qy / H;
         d.rect[2] = (qx + static_cast<float>(D)) / W;
@@ -520,29 +333,25 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
         d.heightRate = pressure * brush.heightMapRate * brush.p * ramp;
         segment.push_back(d);
         if (static_cast<int>(segment.size()) == dabsPerSegment || i == count) {
-            prepareSegment(brush);
-            drawDabs(brush, segment, passes);
-            finishSegment(brush, {px, py});
+            m_renderer->beginSegment(region, values, 1.0f, kMargin);
+            m_renderer->drawDabs(segment);
+            m_renderer->endSegment(region, values, px, py);
             segment.clear();
-            last = {px, py};
         }
     }
-    (void)last;
-    strokeEnd(brush);
+    m_renderer->mergeStroke(values, false);
+    reloadWorkingCopies();
 }
 
 void PaintHarness::dryingStep() {
-    m_layer->setInt("useHeightMap", 150);
     m_layer->setFloat("light_x", 1.0f / kWidth);
     m_layer->setFloat("light_y", 1.0f / kHeight);
     m_layer->setTexture("heightMap", m_layerData);
     m_layer->setTexture("old_heightMap", m_paperInfo_t);
-    gpu::blit(m_layerColour.get(), *buffer_layer, m_layer.get());
+    gesso::blitInMode(m_layerColour.get(), *buffer_layer, *m_layer, gesso::LayerMode::SpreadColour);
     copyTexture(*buffer_layer, *m_layerColour);
-    m_layer->setInt("useHeightMap", 151);
-    gpu::blit(m_layerData.get(), *buffer_layer, m_layer.get());
+    gesso::blitInMode(m_layerData.get(), *buffer_layer, *m_layer, gesso::LayerMode::SpreadHeight);
     copyTexture(*buffer_layer, *m_layerData);
-    m_layer->setInt("useHeightMap", 0);
     int kernel = m_kernels->findKernel("Draw_");
     m_kernels->setTexture(kernel, "data", m_paperInfo_t);
     m_kernels->setTexture(kernel, "out_data", layer);

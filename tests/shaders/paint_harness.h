@@ -1,13 +1,16 @@
 #pragma once
 
-// A small painting pipeline for look tests: the paint programs driven in the canvas engine's
-// pass order on a small canvas (one work region covering it), without the engine. A stroke is
-// a straight row of dabs with the stroke engine's per-dab numbers; the result is composited
-// over the paper colour and can be lit with a paper material.
+// A small painting pipeline for look tests: the canvas engine's dab renderer on a small canvas
+// of one layer (one work region covering it), without the rest of the engine. A stroke is a
+// straight row of dabs with the stroke engine's per-dab numbers; the renderer lays them,
+// composites the layer over the paper colour and merges the stroke as the program does. The
+// result can be lit with a paper material.
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "canvas/dab_renderer.h"
 
 #include "platform/gpu/compute_program.h"
 #include "platform/gpu/material.h"
@@ -55,6 +58,11 @@ public:
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 128;
 
+    PaintHarness() = default;
+    // The renderer holds the harness's own slots.
+    PaintHarness(const PaintHarness&) = delete;
+    PaintHarness& operator=(const PaintHarness&) = delete;
+
     // False (with the reason in error()) when a program is missing or does not build.
     bool init();
     const std::string& error() const { return m_error; }
@@ -88,32 +96,32 @@ public:
     bool useBrushGrain = true;
 
 private:
-    struct Dab {
-        float rect[4];
-        float addr[20];
-        float amount, heightRate;
-    };
-    void strokeStart(const Brush& brush);
-    void prepareSegment(const Brush& brush);
-    void drawDabs(const Brush& brush, const std::vector<Dab>& dabs, DabPasses passes);
-    void finishSegment(const Brush& brush, platform::Vec2 target);
-    void strokeEnd(const Brush& brush);
+    gesso::BrushValues valuesOf(const Brush& brush, float pressure) const;
+    // The stroke end's mirrors of the layer: the working copies the next stroke starts from.
+    void reloadWorkingCopies();
     void recompose();
     void fill(platform::RenderTarget& target, platform::Color color);
     std::shared_ptr<platform::RenderTarget> target(int w = kWidth, int h = kHeight);
 
     std::string m_error;
     std::shared_ptr<platform::Material> m_dab, m_layer, m_fill, m_map, m_mapRich;
+    std::shared_ptr<platform::Material> m_paperMaterial;  // none: lit() binds its own
     std::shared_ptr<platform::ComputeProgram> m_kernels;
-    std::shared_ptr<platform::Texture> m_lookup, m_paper, m_shape, m_grain, m_bristles, m_white;
-    // The layer.
+    int m_drawKernel = -1, m_layerKernel = -1, m_putLayerKernel = -1;
+    std::shared_ptr<platform::CpuImage> m_lookup, m_paper, m_shape, m_grain, m_bristles, m_white;
+    // What the renderer takes as the paper's tooth and the brush grain in a stroke.
+    std::shared_ptr<platform::CpuImage> m_paperUsed, m_grainUsed;
+    // The layer stack: one layer.
+    int m_width = kWidth, m_height = kHeight, m_currentLayer = 0;
+    std::vector<std::shared_ptr<gesso::DrawLayer>> m_layers;
     std::shared_ptr<platform::RenderTarget> m_layerColour, m_layerData, m_layerInfo;
     // The engine's canvas targets.
     std::shared_ptr<platform::RenderTarget> layer, tempBuffer, tempBufferHeight, texture, texture_t, tex_t,
-        m_paperInfo, m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopy, texCopyHeight,
-        colorPaper, colorBuffer, m_colorBuffer;
-    std::shared_ptr<platform::RenderTarget> rt[4];
-    bool m_regionMade = false;
+        m_paperInfo, m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopyHeight, colorPaper,
+        colorBuffer, m_colorBuffer;
+    std::shared_ptr<platform::CpuImage> texCopy;
+    std::vector<std::shared_ptr<platform::RenderTarget>> rt, mrt;
+    std::unique_ptr<gesso::DabRenderer> m_renderer;
 };
 
 // Helpers for measuring.

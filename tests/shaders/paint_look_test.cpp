@@ -1,5 +1,5 @@
-// The look of the paint: each test paints with the paint programs in the canvas engine's pass
-// order (see paint_harness.h) and measures one look target of the paint model.
+// The look of the paint: each test paints through the canvas engine's dab renderer (see
+// paint_harness.h) and measures one look target of the paint model.
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,711 @@
+// The dab renderer's passes: which pass runs, in which order, with which inputs. What each pass
+// computes per pixel is the programs' (shaders/).
+//
+// Index of this file:
+//   [SECTION] Helpers
+//   [SECTION] Brush values on the dab material and the kernels
+//   [SECTION] Stroke start
+//   [SECTION] Dab-material segment: preparation, dabs
+//   [SECTION] Dab-material segment: write-back, height step, region composite
+//   [SECTION] Brush pick-up
+//   [SECTION] Compute segment
+//   [SECTION] Stroke end, the layer composite and the full recomposite
+
+#include "canvas/dab_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+
+#include "canvas/buffer_temp.h"
+#include "canvas/layer_composite.h"
+#include "canvas/material_modes.h"
+#include "platform/core/log.h"
+#include "platform/gpu/gpu.h"
+
+namespace gesso {
+
+using platform::Color;
+using platform::CpuImage;
+using platform::RenderTarget;
+using platform::Vec4;
+namespace gpu = platform::gpu;
+
+// [SECTION] Helpers --------------------------------------------------------------------------
+
+namespace {
+
+constexpr Color kBlankColour{1, 1, 1, 0};
+
+std::shared_ptr<CpuImage> newImage(int w, int h) {
+    auto image = CpuImage::create(std::max(w, 1), std::max(h, 1));
+    if (!image) {
+        platform::logError("texture ", w, " x ", h, ": ", image.message());
+        return nullptr;
+    }
+    return *image;
+}
+
+void copyRegion(const platform::Texture* src, int sx, int sy, int w, int h, platform::Texture* dst, int dx, int dy) {
+    if (src && dst && w > 0 && h > 0) platform::copyTextureRegion(*src, sx, sy, w, h, *dst, dx, dy);
+}
+
+void copyWhole(const platform::Texture* src, platform::Texture* dst) {
+    if (src && dst) platform::copyTexture(*src, *dst);
+}
+
+void blitThrough(const platform::Texture* src, RenderTarget* dst, const platform::Material* material) {
+    if (dst && material) gpu::blit(src, *dst, material);
+}
+
+// A float's integer part, truncated toward zero; infinities and values beyond int give INT_MIN.
+int integerPart(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// The layers of the stack that have all three targets, bottom first.
+std::vector<const DrawLayer*> completeLayers(const std::vector<std::shared_ptr<DrawLayer>>& stack) {
+    std::vector<const DrawLayer*> complete;
+    for (const auto& l : stack)
+        if (l && l->layer && l->data && l->info) complete.push_back(l.get());
+    return complete;
+}
+
+}  // namespace
+
+int pickUpSize(float drawWidthStart, float drawWidth, float size) {
+    return std::max(integerPart((drawWidthStart + (drawWidth - drawWidthStart) * 0.5f) * size * 0.9f), 10);
+}
+
+DrawLayer* DabRenderer::current() const {
+    const int id = m_canvas.currentLayer;
+    if (id < 0 || id >= static_cast<int>(m_canvas.layers.size())) return nullptr;
+    return m_canvas.layers[static_cast<std::size_t>(id)].get();
+}
+
+void DabRenderer::fillTarget(RenderTarget* target, Color colour) {
+    if (!target || !m_canvas.fill) return;
+    m_canvas.fill->setColor("_Color", colour);
+    setMode(*m_canvas.fill, FillMode::Fill);
+    gpu::blit(m_canvas.unit.get(), *target, m_canvas.fill.get());
+}
+
+void DabRenderer::resetLayerUv() {
+    if (!m_canvas.layerMaterial) return;
+    m_canvas.layerMaterial->setVector("uv", {1, 1, 0, 0});
+    m_canvas.layerMaterial->setVector("uv_rect", {0, 0, 1, 1});
+}
+
+// [SECTION] Brush values on the dab material and the kernels ---------------------------------
+
+namespace {
+
+// The values the dab material and the kernels take alike (Material and ComputeProgram share
+// these setters).
+template <class Target>
+void pushSharedBrushValues(Target& t, const BrushValues& b) {
+    t.setInt("_paintType", b.coverMode);
+    t.setInt("thicknessType", b.thicknessType);
+    t.setFloat("_paintTypeRate", b.coverRate);
+    t.setFloat("_metallic", b.metallic);
+    t.setFloat("_ambient_occlusion", b.ambientOcclusion);
+    t.setFloat("_smoothess", b.smoothness);
+    t.setInt("m_renderType", b.renderType);
+    t.setInt(kDabToolProperty, b.dabTool);
+    t.setInt("m_shapeType", b.shapeType);
+    t.setFloat("_paint_pressure", b.paintPressure);
+    t.setInt("_canvas_type", b.canvasType);
+    t.setFloat("_diluteRate", b.diluteRate);
+    t.setInt("m_pressuredShape", b.pressuredShape);
+    t.setInt("m_pressuredGrain", b.pressuredGrain);
+    t.setInt("m_pressuredPaint", b.pressuredPaint);
+    t.setInt("m_pressuredColor", 0);
+    t.setInt("m_paperType", 0);
+    t.setInt("m_layerRenderType", b.layerRenderType);
+    t.setFloat("m_rate", 0.7f);
+    t.setFloat("_thicknessRate", b.thicknessRate);
+}
+
+}  // namespace
+
+void DabRenderer::pushKernelValues(const BrushValues& b) {
+    if (!m_canvas.kernels) return;
+    platform::ComputeProgram& s = *m_canvas.kernels;
+    pushSharedBrushValues(s, b);
+    s.setInt("m_useHeightMap", b.kernelPaintModel);
+    s.setFloat("m_useHeightMapDraw", b.kernelUseHeightMapDraw);
+    s.setFloat("m_spend", b.spend);
+    s.setFloat("grainLight", b.grainLight);
+}
+
+// [SECTION] Stroke start ---------------------------------------------------------------------
+
+void DabRenderer::beginStroke(const BrushValues& b, float x, float y) {
+    DabCanvas& c = m_canvas;
+    if (c.fill) {
+        c.fill->setColor("_Color", b.colour);
+        setMode(*c.fill, FillMode::Fill);
+    }
+    if (b.smudge) {
+        // The smudge tool loads the brush with the paint under its start.
+        DrawLayer* layerNow = current();
+        if (c.kernels && c.layerKernel >= 0 && layerNow) {
+            const int k = c.layerKernel;
+            const int box = (b.pickUpSize / 32) * 32 + 32;
+            platform::ComputeProgram& s = *c.kernels;
+            s.setInt("_paintType", modeValue(CoverMode::Overlay));
+            s.setInt("thicknessType", 3);
+            s.setInt(kDabToolProperty, -1);
+            s.setTexture(k, "out_1", c.colorBuffer);
+            s.setTexture(k, "paperColor", layerNow->layer);
+            s.setTexture(k, "data", layerNow->data);
+            s.setTexture(k, "heightMap_background", layerNow->data);
+            s.setTexture(k, "heightMap_background_old", layerNow->info);
+            s.setTexture(k, "out_data", c.texture_t);
+            s.setTexture(k, "out_info", c.m_paperInfo);
+            s.setInt("_X", integerPart(x) - box / 2);
+            s.setInt("_Y", integerPart(y) - box / 2);
+            s.setInt("_XT", box);
+            s.setInt("_YT", box);
+            s.dispatch(k, 7, 7, 1);
+        }
+    } else if (b.washBrush && c.colorBuffer && c.fill) {
+        gpu::blit(c.unit.get(), *c.colorBuffer, c.fill.get());
+    }
+    if (c.layerMaterial && c.m_colorBuffer)
+        blitInMode(c.colorBuffer.get(), *c.m_colorBuffer, *c.layerMaterial, LayerMode::Copy);
+}
+
+// [SECTION] Dab-material segment: preparation, dabs ------------------------------------------
+
+void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float a, int margin) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    m_pending.clear();
+    m_segmentDabs = 0;
+    if (!c.dab || !layerNow) return;
+    platform::Material& mat = *c.dab;
+    m_infoOfLayer = b.canvasType == 2 && !b.preview;
+    m_diluteRate = b.diluteRate;
+    m_eraser = b.eraser;
+
+    // The work-region targets follow the region's size.
+    const bool remake = c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w ||
+                        c.texCopy->height() != r.h;
+    if (remake) {
+        c.texCopy = newImage(r.w, r.h);
+        c.texCopyHeight = bufferTemp::makeTarget(r.w, r.h);
+        c.colorPaper = bufferTemp::makeTarget(r.w, r.h, false, platform::TextureWrap::Repeat);
+        c.rt.resize(4);
+        c.mrt.resize(4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            c.rt[i] = bufferTemp::makeTarget(r.w, r.h);
+            c.mrt[i] = c.rt[i];
+        }
+        if (m_infoOfLayer) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
+
+        if (c.layerMaterial && c.rt[1]) {
+            c.layerMaterial->setFloat("m_a", a);
+            blitInMode(c.m_colorBuffer.get(), *c.rt[1], *c.layerMaterial, LayerMode::Copy);
+        }
+        fillTarget(c.rt[0].get(), kBlankColour);
+        mat.setTexture("heightMapPaper", c.paper);
+        mat.setTexture("_Shape", c.shape);
+        mat.setTexture("_Grain", c.grain);
+        mat.setTexture("paint_grain", c.paintStroke);
+        mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
+        mat.setTexture("m_colorBlend", c.colourLookup);
+        mat.setFloat("m_blendRate", b.blendRate);
+        mat.setFloat("m_colorRate", b.colourRate);
+        mat.setFloat("m_rate_a", b.rateA);
+        mat.setFloat("m_rate_b", b.rateB);
+        mat.setFloat("m_rate_width", b.rateWidth);
+        mat.setFloat("grainLight", b.grainLight);
+        mat.setFloat("m_spend", b.spend);
+        mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
+    }
+
+    mat.setTexture("_BackTex", c.texCopy);
+    mat.setTexture("heightMap_background", c.texCopyHeight);
+    mat.setTexture("paperColor", b.canvasType <= 1 ? c.colorPaper : c.m_paperInfo_copy);
+    mat.setTexture("texture_color", c.colorBuffer);
+    mat.setTexture("m_paperInfo_t", c.m_paperInfo_t);
+    if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);
+
+    copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.colorPaper.get(), 0, 0);
+    copyRegion(b.eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x, r.y, r.w, r.h, c.texCopy.get(), 0, 0);
+    if (m_infoOfLayer) copyRegion(layerNow->info.get(), r.x, r.y, r.w, r.h, c.m_paperInfo_copy.get(), 0, 0);
+    copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+
+    mat.setTexture("heightMap_background_old", c.tempBufferHeight);
+    pushSharedBrushValues(mat, b);
+    mat.setInt("m_useHeightMap", b.paintModel);
+    mat.setInt("m_blendType", b.blendType);
+    mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
+}
+
+void DabRenderer::drawDab(const Dab& dab) {
+    m_pending.push_back(dab);
+    if (static_cast<int>(m_pending.size()) >= kDabBatch) flushDabs();
+}
+
+void DabRenderer::drawDabs(std::span<const Dab> dabs) {
+    for (const Dab& d : dabs) drawDab(d);
+}
+
+// The dabs gathered so far, laid in one pass: each pixel runs them in order, as one pass per
+// dab with the copies between them would (a dab reads only its own pixel of what dabs change).
+// The single-dab values hold the last dab, as they would after a pass per dab.
+void DabRenderer::flushDabs() {
+    DabCanvas& c = m_canvas;
+    if (m_pending.empty() || !c.dab || c.rt.size() < 4 || !c.rt[0]) {
+        m_pending.clear();
+        return;
+    }
+    platform::Material& mat = *c.dab;
+    const int count = static_cast<int>(m_pending.size());
+    // The first five dabs of a segment have their height thinned when the paint is diluted.
+    const float thin = (1 - m_diluteRate) * 0.5f;
+    const int thinCount = m_diluteRate > 0 ? std::clamp(5 - m_segmentDabs, 0, count) : 0;
+    RenderTarget* outputs[4] = {c.mrt[0].get(), c.mrt[1].get(), c.mrt[2].get(), c.mrt[3].get()};
+    auto setSingle = [&](const Dab& d) {
+        mat.setFloat("_X", d.rect[0]);
+        mat.setFloat("_Y", d.rect[1]);
+        mat.setFloat("_XT", d.rect[2]);
+        mat.setFloat("_YT", d.rect[3]);
+        mat.setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
+        mat.setFloat("m_a", d.amount);
+        mat.setFloat("m_heightMapRate", d.heightRate);
+    };
+
+    if (m_onePassPerDab) {
+        mat.setInt("m_dabCount", 0);
+        mat.setInt("m_dabThinCount", 0);
+        for (int i = 0; i < count; ++i) {
+            setSingle(m_pending[static_cast<std::size_t>(i)]);
+            gpu::blitMulti(c.unit.get(), outputs, mat);
+                    copyWhole(c.rt[0].get(), c.texCopy.get());
+            if (i < thinCount && c.fill && c.texCopyHeight) {
+                c.fill->setFloat("m_rate", thin);
+                blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight);
+            } else {
+                copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+            }
+            if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
+        }
+        m_segmentDabs += count;
+        m_pending.clear();
+        return;
+    }
+
+    std::vector<float> rects(static_cast<std::size_t>(kDabBatch) * 4, 0.0f);
+    std::vector<float> addrs(static_cast<std::size_t>(kDabBatch) * 20, 0.0f);
+    std::vector<float> amounts(static_cast<std::size_t>(kDabBatch) * 2, 0.0f);
+    for (int i = 0; i < count; ++i) {
+        const Dab& d = m_pending[static_cast<std::size_t>(i)];
+        std::copy(d.rect, d.rect + 4, rects.begin() + i * 4);
+        std::copy(d.addr, d.addr + 20, addrs.begin() + i * 20);
+        amounts[static_cast<std::size_t>(i) * 2] = d.amount;
+        amounts[static_cast<std::size_t>(i) * 2 + 1] = d.heightRate;
+    }
+    setSingle(m_pending.back());
+    mat.setInt("m_dabCount", count);
+    mat.setFloatArray("m_dabRect", std::move(rects));
+    mat.setFloatArray("m_dabAddr", std::move(addrs));
+    mat.setFloatArray("m_dabAmount", std::move(amounts));
+    mat.setFloat("m_dabThin", thin);
+    mat.setInt("m_dabThinCount", thinCount);
+
+    gpu::blitMulti(c.unit.get(), outputs, mat);
+    m_segmentDabs += count;
+    m_pending.clear();
+
+    // The next pass builds on this one.
+    copyWhole(c.rt[0].get(), c.texCopy.get());
+    copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+    if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
+}
+
+// [SECTION] Dab-material segment: write-back, height step, region composite ------------------
+
+void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx, float ty) {
+    flushDabs();
+    DabCanvas& c = m_canvas;
+    if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
+    writeBack(r);
+    heightStep(r, b.brushCoverMode);
+    c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
+    regionComposite(r, b);
+    resetLayerUv();
+    copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
+    pickUp(b.pickUpSize, tx, ty, b.pickUpRatio);
+    if (c.paperMaterial) {
+        c.paperMaterial->setTexture("_tex", c.tex_t);
+        c.paperMaterial->setTexture("_paint", c.m_paperInfo);
+    }
+}
+
+// The region's colour, info, wetness and height go back to the canvas, leaving the two-pixel
+// band at the low edges.
+void DabRenderer::writeBack(const WorkRegion& r) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    const int bw = r.w - 2, bh = r.h - 2;
+    copyRegion(c.texCopy.get(), 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2,
+               r.y + 2);
+    if (m_infoOfLayer) copyRegion(c.m_paperInfo_copy.get(), 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
+    copyRegion(c.rt[3].get(), 2, 2, bw, bh, c.m_paperInfo_t.get(), r.x + 2, r.y + 2);
+    copyRegion(c.texCopyHeight.get(), 2, 2, bw, bh, layerNow->data.get(), r.x + 2, r.y + 2);
+}
+
+// The stroke's composite height. Outside the work region the two composite heights are equal,
+// so the pass is limited to the region: a segment costs the same on any canvas size.
+void DabRenderer::heightStep(const WorkRegion& r, int brushCoverMode) {
+    DabCanvas& c = m_canvas;
+    platform::Material& L = *c.layerMaterial;
+    gpu::setScissor(platform::PixelRect{r.x, r.y, r.w, r.h});
+    if (brushCoverMode == modeValue(CoverMode::Overlap)) {
+        L.setTexture("_MainTexLayer", c.texture_t);
+        L.setTexture("heightMap", c.layer);
+        L.setVector("uv", {1, 1, 0, 0});
+        if (c.tex_t) blitInMode(c.buffer_layer.get(), *c.tex_t, L, LayerMode::OverlapHeight);
+        gpu::setScissor(std::nullopt);
+        copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+    } else if (c.tex_t) {
+        blitInMode(c.texture_t.get(), *c.tex_t, L, LayerMode::Copy);
+    }
+    gpu::setScissor(std::nullopt);
+}
+
+// Region composite of height, info and colour, the stroke shown merged into the current layer:
+// the merge first (into colorPaper, free once the segment's dabs are laid), then the layers in
+// passes of kCompositeLayers, each pass's results copied into the regions of texture, tex_t and
+// m_paperInfo, where the next pass goes on from them.
+void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    platform::Material& L = *c.layerMaterial;
+    const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
+    const Vec4 regionUv{static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh, static_cast<float>(r.w) / fw,
+                        static_cast<float>(r.h) / fh};
+    const bool merged = layerNow->layer && c.colorPaper;
+    if (merged) {
+        copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.rt[2].get(), 0, 0);
+        L.setFloat("m_a", b.coverRate);
+        L.setInt("_paintType", b.layerCoverMode);
+        L.setTexture("_MainTexLayer", c.rt[2]);
+        L.setTexture("heightMap", c.texCopyHeight);
+        L.setVector("uv", {1, 1, 0, 0});
+        setMode(L, LayerMode::Blend);
+        blitThrough(c.texCopy.get(), c.colorPaper.get(), &L);
+        L.setFloat("m_a", 1);
+        L.setInt("_paintType", modeValue(CoverMode::Overlay));
+        L.setTexture("heightMap", nullptr);
+    }
+    std::vector<const DrawLayer*> stack;
+    int currentInStack = -1;
+    for (std::size_t i = 0; i < c.layers.size(); ++i) {
+        const DrawLayer* l = c.layers[i].get();
+        if (!l || !l->layer || !l->data || !l->info) continue;
+        if (static_cast<int>(i) == c.currentLayer) currentInStack = static_cast<int>(stack.size());
+        stack.push_back(l);
+    }
+    if (stack.empty()) {
+        fillTarget(c.rt[0].get(), c.paperColour);
+        copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
+    }
+    const CompositeAccumulators sofar{c.texture, c.tex_t, c.m_paperInfo};
+    RenderTarget* outputs[3] = {c.rt[0].get(), c.rt[2].get(), c.rt[1].get()};
+    L.setVector("uv_rect", regionUv);
+    L.setVector("uv", {1, 1, 0, 0});
+    for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
+        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
+        const int mergedHere = merged && currentInStack >= static_cast<int>(first) &&
+                                       currentInStack < static_cast<int>(first + count)
+                                   ? currentInStack - static_cast<int>(first)
+                                   : -1;
+        compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
+                            mergedHere, mergedHere >= 0 ? c.colorPaper.get() : nullptr, outputs);
+        copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
+        copyRegion(c.rt[2].get(), 0, 0, r.w, r.h, c.tex_t.get(), r.x, r.y);
+        copyRegion(c.rt[1].get(), 0, 0, r.w, r.h, c.m_paperInfo.get(), r.x, r.y);
+    }
+}
+
+// [SECTION] Brush pick-up --------------------------------------------------------------------
+
+// The brush takes up paint in a square of the given size around (tx, ty).
+void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return;
+    platform::Material& L = *c.layerMaterial;
+    const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
+    const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
+    const float uy = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
+    float w = static_cast<float>(size), h = static_cast<float>(size);
+    if (ux + w > fw) w = fw - ux - 1;
+    if (uy + h > fh) h = fh - uy - 1;
+    if (w > 0 && h > 0) L.setTexture("_MainTexLayer", c.colorBuffer);
+    L.setFloat("m_a", ratio);
+    L.setTexture("heightMap", c.tempBufferHeight);
+    L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
+    blitInMode(layerNow->layer.get(), *c.m_colorBuffer, L, LayerMode::PickUp);
+    blitInMode(c.m_colorBuffer.get(), *c.colorBuffer, L, LayerMode::Copy);
+    blitInMode(c.colorBuffer.get(), *c.m_colorBuffer, L, LayerMode::Copy);
+    L.setFloat("m_a", 1);
+    resetLayerUv();
+}
+
+// [SECTION] Compute segment ------------------------------------------------------------------
+
+void DabRenderer::beginComputeSegment(const BrushValues& b) {
+    if (!m_canvas.kernels) return;
+    platform::ComputeProgram& s = *m_canvas.kernels;
+    s.setInt(kDabToolProperty, b.dabTool);
+    s.setFloat("m_rate", 0.7f);
+    s.setFloat("_diluteRate", b.presetDiluteRate);
+    s.setFloat("_paint_pressure", b.kernelPaintPressure);
+}
+
+void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (!c.kernels || c.drawKernel < 0 || !layerNow) return;
+    const int k = c.drawKernel;
+    platform::ComputeProgram& s = *c.kernels;
+    const int half = d.box / 2;
+    s.setFloat("grain_r", d.addr[0]);
+    s.setFloat("grain_s", d.addr[1]);
+    s.setFloat("grain_x", d.addr[2]);
+    s.setFloat("grain_y", d.addr[3]);
+    s.setFloat("shape_r", d.addr[4]);
+    s.setFloat("shape_s", d.addr[5]);
+    s.setFloat("shape_x", 0);
+    s.setFloat("shape_y", 0);
+    s.setFloat("paint_r", d.addr[8]);
+    s.setFloat("paint_s", d.addr[9]);
+    s.setFloat("paint_x", 0);
+    s.setFloat("paint_y", 0);
+    s.setFloat("paper_r", 0);
+    s.setFloat("paper_s", d.addr[13]);
+    s.setFloat("paper_x", static_cast<float>(d.x - half));
+    s.setFloat("paper_y", static_cast<float>(d.y - half));
+    s.setFloat("m_a", 0.6f);
+    s.setFloat("m_heightMapRate", d.heightRate);
+    if (c.dab) {
+        c.dab->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
+        c.dab->setFloat("m_blendRate", d.blendRate);
+    }
+    s.setTexture(k, "heightMap_background_old", c.tempBufferHeight);
+    s.setTexture(k, "heightMapPaper", c.paper);
+    const std::shared_ptr<RenderTarget>& back = b.anyTool ? c.m_paperInfo_bak : c.layer;
+    s.setTexture(k, "_BackTex", back);
+    s.setTexture(k, "out_1", back);
+    s.setTexture(k, "heightMap_background", layerNow->data);
+    s.setTexture(k, "out_data", layerNow->data);
+    s.setTexture(k, "paperColor", layerNow->info);
+    s.setTexture(k, "out_info", layerNow->info);
+    s.setTexture(k, "m_paperInfo_t", c.m_paperInfo_t);
+    s.setTexture(k, "out_2", c.m_paperInfo_t);
+    s.setTexture(k, "data", layerNow->layer);
+    s.setTexture(k, "out_color", c.colorBuffer);
+    s.setTexture(k, "m_colorBlend", c.colourLookup);
+    s.setFloat("m_rate_width", b.kernelPickUpRatio);
+    s.setInt("_X", d.x - half);
+    s.setInt("_Y", d.y - half);
+    s.setInt("_XT", d.box);
+    s.setInt("_YT", d.box);
+    s.dispatch(k, d.box / 32, d.box / 32, 1);
+}
+
+void DabRenderer::endComputeSegment(int g, int pickUpBox, const BrushValues& b, float tx, float ty) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (c.kernels && layerNow && c.layerKernel >= 0) {
+        platform::ComputeProgram& s = *c.kernels;
+        const int k = c.layerKernel;
+        if (!b.anyTool) {
+            s.setTexture(k, "paperColor", c.layer);
+            s.setTexture(k, "m_colorBlend", c.colourLookup);
+            s.setTexture(k, "_BackTex", layerNow->layer);
+            s.setTexture(k, "out_1", c.m_paperInfo_bak);
+            s.setTexture(k, "data", layerNow->data);
+            s.setTexture(k, "heightMap_background", layerNow->data);
+            s.setTexture(k, "heightMap_background_old", layerNow->info);
+            s.setTexture(k, "out_data", c.texture_t);
+            s.setTexture(k, "out_info", c.m_paperInfo);
+            s.setFloat("m_a", b.kernelLayerCoverRate);
+            s.setInt("_paintType", b.kernelLayerCoverMode);
+            s.setInt("thicknessType", 0);
+            s.setInt(kDabToolProperty, -1);
+            s.dispatch(k, g, g, 1);
+        }
+        s.setFloat("m_a", 1);
+        s.setInt("_paintType", modeValue(CoverMode::Overlay));
+        s.setInt("thicknessType", 1);
+        const Color paper = c.paperColour;
+        s.setVector("_Color", {paper.r, paper.g, paper.b, paper.a});
+        s.setTexture(k, "heightMap_background", c.texture_t);
+        s.setTexture(k, "out_data", c.texture_t);
+        s.setTexture(k, "out_info", c.m_paperInfo);
+        s.setTexture(k, "_BackTex", c.texture);
+        s.setTexture(k, "out_1", c.texture);
+        if (c.putLayerKernel >= 0) {
+            s.setTexture(c.putLayerKernel, "data", layerNow->data);
+            s.setTexture(c.putLayerKernel, "out_data", layerNow->data);
+            s.setFloat("m_rate", (1 - b.diluteRate) * 0.2f);
+            s.dispatch(c.putLayerKernel, g, g, 1);
+        }
+        // The kernel's tool slot names the layer it composites here.
+        for (std::size_t i = 0; i < c.layers.size(); ++i) {
+            const DrawLayer& l = *c.layers[i];
+            s.setTexture(k, "paperColor", static_cast<int>(i) == c.currentLayer ? c.m_paperInfo_bak : l.layer);
+            s.setTexture(k, "data", l.data);
+            s.setTexture(k, "heightMap_background_old", l.info);
+            s.setInt(kDabToolProperty, static_cast<int>(i));
+            s.dispatch(k, g, g, 1);
+        }
+    }
+    pickUp(pickUpBox, tx, ty, b.pickUpRatio);
+    if (c.paperMaterial) {
+        c.paperMaterial->setTexture("_tex", c.texture_t);
+        c.paperMaterial->setTexture("_paint", c.m_paperInfo);
+        c.paperMaterial->setTexture("_Texture2D", c.texture);
+    }
+}
+
+// [SECTION] Stroke end, the layer composite and the full recomposite ------------------------------
+
+void DabRenderer::mergeStroke(const BrushValues& b, bool compute) {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (!layerNow || !c.layerMaterial) return;
+    platform::Material& L = *c.layerMaterial;
+
+    if (b.brushCoverMode == modeValue(CoverMode::Overlap)) {
+        L.setTexture("_MainTexLayer", c.texture_t);
+        L.setTexture("heightMap", c.texCopyHeight);
+        if (c.tex_t) blitInMode(c.buffer_layer.get(), *c.tex_t, L, LayerMode::OverlapHeight);
+        copyWhole(c.tex_t.get(), c.texture_t.get());
+    }
+    if (compute) copyWhole(c.texture_t.get(), c.tex_t.get());
+
+    L.setInt("_paintType", b.mergeCoverMode);
+    L.setFloat("m_a", b.mergeCoverRate);
+    L.setTexture("_MainTexLayer", layerNow->layer);
+    setMode(L, LayerMode::Blend);
+    L.setTexture("heightMap", layerNow->data);
+    resetLayerUv();
+    if (!compute) blitThrough(c.tempBuffer.get(), c.m_paperInfo_bak.get(), &L);
+    copyWhole(c.m_paperInfo_bak.get(), layerNow->layer.get());
+
+    fullRecomposite();
+
+    if (c.fill) setMode(*c.fill, FillMode::Fill);
+    fillTarget(c.tempBuffer.get(), kBlankColour);
+    if (compute) fillTarget(c.layer.get(), kBlankColour);
+    if (c.fill && c.buffer_layer) blitInMode(c.unit.get(), *c.buffer_layer, *c.fill, FillMode::BlankHeight);
+}
+
+namespace {
+
+struct LayerSlot {
+    std::string colour, data, info;
+};
+
+const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
+    static const auto slots = [] {
+        std::array<LayerSlot, kCompositeLayers> named;
+        for (int k = 0; k < kCompositeLayers; ++k) {
+            const std::string prefix = "_Layer" + std::to_string(k);
+            named[static_cast<std::size_t>(k)] = {prefix + "Color", prefix + "Data", prefix + "Info"};
+        }
+        return named;
+    }();
+    return slots;
+}
+
+}  // namespace
+
+void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
+                         const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
+                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
+    const auto& slots = layerSlots();
+    const std::size_t count = std::min(layers.size(), slots.size());
+    setMode(m, LayerMode::Composite);
+    m.setInt("m_layerCount", static_cast<int>(count));
+    m.setInt("m_layerStart", from ? 0 : 1);
+    m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
+    m.setColor("_PaperColor", paper);
+    m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
+    m.setTexture("_AccumHeight", from ? from->height : nullptr);
+    m.setTexture("_AccumInfo", from ? from->info : nullptr);
+    m.setTexture("heightMap", nullptr);
+    for (std::size_t k = 0; k < count; ++k) {
+        m.setTexture(slots[k].colour, layers[k]->layer);
+        m.setTexture(slots[k].data, layers[k]->data);
+        m.setTexture(slots[k].info, layers[k]->info);
+    }
+    gpu::blitMulti(mergedColour, outputs, m);
+    // The material must not keep a layer's target alive after the layer is released.
+    for (const LayerSlot& slot : slots) {
+        m.clearProperty(slot.colour);
+        m.clearProperty(slot.data);
+        m.clearProperty(slot.info);
+    }
+    m.setTexture("_MainTexLayer", nullptr);
+    m.setTexture("_AccumHeight", nullptr);
+    m.setTexture("_AccumInfo", nullptr);
+    m.setInt("m_mergedLayer", -1);
+    setMode(m, LayerMode::Blend);
+}
+
+void DabRenderer::fullRecomposite() {
+    // The composite pass starts from the paper colour itself: only an empty stack needs the fill.
+    if (!m_canvas.layerMaterial || completeLayers(m_canvas.layers).empty())
+        fillTarget(m_canvas.texture.get(), m_canvas.paperColour);
+    recompositeLayers();
+}
+
+// All layers in passes of kCompositeLayers. The last pass writes what is shown (texture, tex_t
+// and texture_t, m_paperInfo); earlier passes alternate between that set and the scratch set
+// (layer, texture_t, buffer_layer), so that no pass reads a target it writes. Each pass gives
+// the bytes the loop of one colour, height and info pass per layer gives. `layer` keeps the
+// current layer's mirror when one pass does it all: every caller refills it afterwards.
+void DabRenderer::recompositeLayers() {
+    DabCanvas& c = m_canvas;
+    if (!c.layerMaterial || !c.texture || !c.texture_t || !c.tex_t || !c.layer || !c.m_paperInfo) return;
+    const std::vector<const DrawLayer*> stack = completeLayers(c.layers);
+    if (stack.empty()) return;
+    const std::size_t passes = (stack.size() + kCompositeLayers - 1) / kCompositeLayers;
+    if (passes > 1 && !c.buffer_layer) {
+        platform::logError("recomposite: no scratch target for ", stack.size(), " layers");
+        return;
+    }
+    platform::Material& m = *c.layerMaterial;
+    m.setVector("uv", {1, 1, 0, 0});
+    m.setVector("uv_rect", {0, 0, 1, 1});
+    const std::array<std::shared_ptr<RenderTarget>, 3> shown{c.texture, c.tex_t, c.m_paperInfo};
+    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{c.layer, c.texture_t, c.buffer_layer};
+    const std::array<std::shared_ptr<RenderTarget>, 3>* previous = nullptr;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        const bool toShown = (passes - 1 - pass) % 2 == 0;
+        const auto& into = toShown ? shown : scratch;
+        std::vector<RenderTarget*> outputs{into[0].get(), into[1].get(), into[2].get()};
+        // A single pass writes the second height as well; after a chain tex_t is copied over.
+        if (passes == 1) outputs.push_back(c.texture_t.get());
+        CompositeAccumulators from;
+        if (previous) from = {(*previous)[0], (*previous)[1], (*previous)[2]};
+        const std::size_t first = pass * kCompositeLayers;
+        const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
+        compositeLayersPass(m, std::span(stack).subspan(first, count), previous ? &from : nullptr, c.paperColour, -1,
+                            nullptr, outputs);
+        previous = &into;
+    }
+    if (passes > 1) platform::copyTexture(*c.tex_t, *c.texture_t);
+}
+
+}  // namespace gesso

@@ -1,0 +1,209 @@
+#pragma once
+
+// The dab renderer: the GPU side of painting behind a small interface. The stroke engine hands
+// it a stroke's start, each segment's work region and dabs, and the stroke end, as plain
+// numbers; it runs the passes of the dab, layer and fill materials (or the compute kernels) in
+// their order and writes the canvas's targets. Nothing is read back: the stroke engine knows
+// only what it handed over.
+//
+// The renderer reaches the canvas through a DabCanvas, the slots of the targets, materials and
+// layer stack that the canvas engine keeps under its own names (other code reads them there).
+// The look tests hand it a small canvas of their own, so that they paint with this pass order
+// and not with a copy of it.
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/gpu/compute_program.h"
+#include "platform/gpu/material.h"
+#include "platform/gpu/texture.h"
+#include "platform/math/vec.h"
+
+namespace gesso {
+
+struct DrawLayer;
+
+// One dab of the dab material: its square in work-region uv (left, top, right, bottom), the
+// placement block of the grain, shape, paint-stroke and paper textures ("m_addr"), the paint
+// amount ("m_a") and the height rate ("m_heightMapRate").
+struct Dab {
+    float rect[4] = {0, 0, 0, 0};
+    float addr[20] = {};
+    float amount = 0;
+    float heightRate = 0;
+};
+
+// One dab of the compute kernel: the centre in canvas pixels, the box (a multiple of 32) it
+// works in, the placement block and the height rate. The brush's pick-up rate at the dab's
+// pressure rides along for the dab material, which keeps it for the next segment.
+struct ComputeDab {
+    int x = 0, y = 0, box = 32;
+    float addr[20] = {};
+    float heightRate = 0;
+    float blendRate = 0;
+};
+
+// The part of the canvas a segment works in, canvas pixels.
+struct WorkRegion {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The values of the brush and the paint preset that the passes take, filled in one place
+// (bufferTemp::brushValues). Where the dab material and the kernels take a value differently,
+// both are here, the kernel's named as such.
+struct BrushValues {
+    int canvasType = 0;
+    bool preview = false;  // a brush preview's canvas: no info of the layer in the dab pass
+    bool eraser = false;   // the eraser paints straight into the layer's colour
+    bool smudge = false;   // the smudge tool loads the brush from the canvas at the start
+    bool anyTool = false;  // a tool other than the paint brush
+    platform::Color colour;
+    bool washBrush = false;  // the brush colour is reset at the stroke start
+
+    int coverMode = 0;       // "_paintType" of the dab material and the kernels
+    int brushCoverMode = 0;  // the brush's own, which chooses the overlap height step
+    int layerCoverMode = 0;  // "_paintType" of the layer material during a segment
+    float coverRate = 0;     // "_paintTypeRate"
+    int mergeCoverMode = 0;  // cover mode and rate of the stroke-end merge
+    float mergeCoverRate = 0;
+    int thicknessType = 0;
+    float metallic = 0;
+    float ambientOcclusion = 0;
+    float smoothness = 0;
+    int renderType = 0;
+    int paintModel = 0;        // "m_useHeightMap" of the dab material
+    int kernelPaintModel = 0;  // ... and of the kernels
+    int blendType = 0;
+    int dabTool = 0;
+    int shapeType = 0;
+    float useHeightMapDraw = 0;
+    float kernelUseHeightMapDraw = 0;
+    float paintPressure = 0;
+    float kernelPaintPressure = 0;  // ... of a compute segment
+    float diluteRate = 0;        // the brush's
+    float presetDiluteRate = 0;  // the preset's, for a compute segment
+    int pressuredShape = 0, pressuredGrain = 0, pressuredPaint = 0;
+    int layerRenderType = 0;
+    float thicknessRate = 0;
+    float spend = 0;
+    float grainLight = 0;
+    // The dab material's values of a new work region.
+    float heightMapRate = 0;  // the thickness slider and the brush's thickness, times the
+    float thickness = 0;      // segment's dab amount
+    float blendRate = 0;
+    float colourRate = 0;
+    float rateA = 0, rateB = 0, rateWidth = 0;
+    // The brush pick-up.
+    float pickUpRatio = 0;         // "m_a" of the pick-up pass
+    float kernelPickUpRatio = 0;   // "m_rate_width" of the dab kernel
+    float kernelLayerCoverRate = 0;
+    int kernelLayerCoverMode = 0;
+    int pickUpSize = 10;
+};
+
+// The size of the square around a segment's end in which the brush takes up paint.
+int pickUpSize(float drawWidthStart, float drawWidth, float size);
+
+// The slots of the canvas engine that the renderer works with.
+struct DabCanvas {
+    int& width;
+    int& height;
+    std::vector<std::shared_ptr<DrawLayer>>& layers;
+    int& currentLayer;
+    platform::Color& paperColour;
+    // Materials, the unit texture their blits read, the kernels and the paper material shown.
+    std::shared_ptr<platform::Material>& dab;
+    std::shared_ptr<platform::Material>& layerMaterial;
+    std::shared_ptr<platform::Material>& fill;
+    std::shared_ptr<platform::CpuImage>& unit;
+    std::shared_ptr<platform::ComputeProgram>& kernels;
+    int& drawKernel;
+    int& layerKernel;
+    int& putLayerKernel;
+    std::shared_ptr<platform::Material>& paperMaterial;
+    // Brush and paper textures.
+    std::shared_ptr<platform::CpuImage>& paper;
+    std::shared_ptr<platform::CpuImage>& shape;
+    std::shared_ptr<platform::CpuImage>& grain;
+    std::shared_ptr<platform::CpuImage>& paintStroke;
+    std::shared_ptr<platform::CpuImage>& colourLookup;
+    // Canvas-size targets.
+    std::shared_ptr<platform::RenderTarget>& texture;
+    std::shared_ptr<platform::RenderTarget>& texture_t;
+    std::shared_ptr<platform::RenderTarget>& tex_t;
+    std::shared_ptr<platform::RenderTarget>& layer;
+    std::shared_ptr<platform::RenderTarget>& buffer_layer;
+    std::shared_ptr<platform::RenderTarget>& tempBuffer;
+    std::shared_ptr<platform::RenderTarget>& tempBufferHeight;
+    std::shared_ptr<platform::RenderTarget>& m_paperInfo;
+    std::shared_ptr<platform::RenderTarget>& m_paperInfo_t;
+    std::shared_ptr<platform::RenderTarget>& m_paperInfo_bak;
+    std::shared_ptr<platform::RenderTarget>& colorBuffer;
+    std::shared_ptr<platform::RenderTarget>& m_colorBuffer;
+    // Work-region targets: remade at the region's size when it changes.
+    std::shared_ptr<platform::CpuImage>& texCopy;
+    std::shared_ptr<platform::RenderTarget>& texCopyHeight;
+    std::shared_ptr<platform::RenderTarget>& colorPaper;
+    std::shared_ptr<platform::RenderTarget>& m_paperInfo_copy;
+    std::vector<std::shared_ptr<platform::RenderTarget>>& rt;
+    std::vector<std::shared_ptr<platform::RenderTarget>>& mrt;
+};
+
+class DabRenderer {
+public:
+    static constexpr int kDabBatch = 32;
+
+    explicit DabRenderer(DabCanvas canvas) : m_canvas(canvas) {}
+
+    // The stroke start at (x, y), canvas pixels: the brush loaded (from the canvas for the
+    // smudge tool, washed to the brush colour when asked) and its copy refreshed.
+    void beginStroke(const BrushValues& brush, float x, float y);
+
+    // A dab-material segment: the work region's copies made, the dabs laid in passes of up to
+    // kDabBatch, then written back and composited in the region, and the brush's pick-up at
+    // the segment's end (tx, ty).
+    void beginSegment(const WorkRegion& region, const BrushValues& brush, float amount, int margin);
+    void drawDab(const Dab& dab);
+    void drawDabs(std::span<const Dab> dabs);
+    void endSegment(const WorkRegion& region, const BrushValues& brush, float tx, float ty);
+
+    // A compute segment: the kernels lay each dab straight into the canvas's targets.
+    void beginComputeSegment(const BrushValues& brush);
+    void drawComputeDab(const ComputeDab& dab, const BrushValues& brush);
+    void endComputeSegment(int groups, int pickUp, const BrushValues& brush, float tx, float ty);
+
+    // The stroke end: the stroke merged into the current layer, the whole canvas recomposited
+    // and the stroke's scratch targets cleared.
+    void mergeStroke(const BrushValues& brush, bool compute);
+    // Every layer composited from the bottom over the paper colour.
+    void fullRecomposite();
+    void recompositeLayers();
+
+    // The brush values the kernels keep between strokes.
+    void pushKernelValues(const BrushValues& brush);
+
+    // Lays every dab in a pass of its own, as the program did before batching (the look tests
+    // compare the two).
+    void setOnePassPerDab(bool on) { m_onePassPerDab = on; }
+
+private:
+    DrawLayer* current() const;
+    void flushDabs();
+    void writeBack(const WorkRegion& region);
+    void heightStep(const WorkRegion& region, int coverMode);
+    void regionComposite(const WorkRegion& region, const BrushValues& brush);
+    void pickUp(int size, float tx, float ty, float ratio);
+    void fillTarget(platform::RenderTarget* target, platform::Color colour);
+    void resetLayerUv();
+
+    DabCanvas m_canvas;
+    std::vector<Dab> m_pending;
+    int m_segmentDabs = 0;
+    bool m_onePassPerDab = false;
+    float m_diluteRate = 0;
+    bool m_infoOfLayer = false;
+    bool m_eraser = false;
+};
+
+}  // namespace gesso
