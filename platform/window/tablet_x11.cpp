@@ -233,6 +233,7 @@ struct X11Tablet::State {
                 return;
             }
             case XI_HierarchyChanged:
+                logDebug("tablet: the input devices changed");
                 refreshDevices();
                 return;
             default:
@@ -297,6 +298,8 @@ std::unique_ptr<X11Tablet> X11Tablet::attach(void* sdlWindow, Input& input) {
         selectMore(state->display, DefaultRootWindow(state->display), XIAllDevices, {XI_HierarchyChanged});
     }
     state->refreshDevices();
+    logDebug("tablet: X11 input extension ", major, ".", minor, ", ", state->translator.tabletIds().size(),
+             " tablet devices");
     state->sysWmBefore = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&State::onEvent, state.get());
     return std::unique_ptr<X11Tablet>(new X11Tablet(std::move(state)));
