@@ -129,7 +129,7 @@ Vec2 TabletTranslator::toPixels(Vec2 window) const {
     return {window.x * m_pixelScale, static_cast<float>(m_heightPixels) - window.y * m_pixelScale};
 }
 
-PenUpdate TabletTranslator::enterRange(int deviceId, const Tablet& tablet) {
+PenUpdate TabletTranslator::enterRange(int deviceId, const Tablet& tablet, Vec2 position) {
     PenUpdate update;
     if (tablet.eraser) {
         update.change = PenToolChange::EraserEntered;
@@ -138,7 +138,6 @@ PenUpdate TabletTranslator::enterRange(int deviceId, const Tablet& tablet) {
         update.change = PenToolChange::TipReturned;
         m_eraserUsed = false;
     }
-    const Vec2 position = m_pen.present ? m_pen.position : Vec2{};
     m_pen = PenState{};
     m_pen.present = true;
     m_pen.inRange = true;
@@ -186,7 +185,7 @@ std::optional<PenUpdate> TabletTranslator::apply(const Xi2Event& event) {
     // pen into range with its first motion; another tablet device's event hands the range over
     // (the eraser end of a pen is a device of its own).
     if (m_inRange != event.deviceId) {
-        update = enterRange(event.deviceId, tablet);
+        update = enterRange(event.deviceId, tablet, toPixels(event.window));
         entered = true;
     } else if (entering) {
         return std::nullopt;

@@ -56,7 +56,9 @@ struct Xi2Event {
     Type type = Type::Motion;
     int deviceId = 0;  // the device that made the event (the slave, not the master pointer)
     int button = 0;
-    Vec2 window;  // position in window points, origin at the top left
+    // Position in window points, origin at the top left. Proximity and tool serial events,
+    // which the server sends without one, carry where the pointer is.
+    Vec2 window;
     // The axes the event carries, by valuator number; axes it leaves out keep their last value.
     std::map<int, double> valuators;
     long toolId = 0;  // ToolSerial only
@@ -119,7 +121,7 @@ private:
         std::map<int, double> last;  // the last value of each axis
     };
     Vec2 toPixels(Vec2 window) const;
-    PenUpdate enterRange(int deviceId, const Tablet& tablet);
+    PenUpdate enterRange(int deviceId, const Tablet& tablet, Vec2 position);
     PenUpdate leaveRange();
     void readAxes(Tablet& tablet, const Xi2Event& event);
 

@@ -223,6 +223,10 @@ struct X11Tablet::State {
                 Xi2Event event;
                 event.type = Xi2Event::Type::ToolSerial;
                 event.deviceId = ev->deviceid;
+                int x = 0, y = 0, left = 0, top = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                SDL_GetWindowPosition(window, &left, &top);
+                event.window = {static_cast<float>(x - left), static_cast<float>(y - top)};
                 if (ev->what != XIPropertyDeleted) {
                     // USB id, last tool's serial and id, the tool's serial and id now.
                     const std::vector<std::uint32_t> ids = property32(ev->deviceid, serialIds, XA_INTEGER, 5);

@@ -32,18 +32,26 @@ int channelDifference(const platform::Image& image, int x1, int y1, int x2, int 
 
 // Under a virtual X display without a tablet, the program (which listens for tablets through
 // the server's input extension) starts, and a mouse dragged across the window with the left
-// button paints, as a painter's mouse would. The paths come in as the script's arguments.
-const char* const kMouseStroke = R"(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 1200 --screenshot "$4" &
+// button paints, as a painter's mouse would. The strokes repeat for as long as the program runs,
+// so that some fall after the start-up's input cool-down however fast the frames go on a busy
+// machine. The paths come in as the script's arguments.
+const char* const kMouseStrokes = R"(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 600 --screenshot "$4" &
 pid=$!
-window=$(xdotool search --sync --name gesso | head -n 1)
-sleep 4
-xdotool mousemove --window "$window" 150 240 mousedown 1
-for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
-  xdotool mousemove --window "$window" "$x" 240
-  sleep 0.05
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
 done
-xdotool mouseup 1
+while kill -0 "$pid" 2>/dev/null; do
+  xdotool mousemove --window "$window" 150 240 mousedown 1
+  for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
+    xdotool mousemove --window "$window" "$x" 240
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.2
+done
 wait "$pid"
 )";
 
@@ -55,8 +63,9 @@ TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
     TempDir dir;
     const std::string shot = dir.file("stroke.png");
     auto run = runProgram("/usr/bin/xvfb-run",
-                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kMouseStroke, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), shot});
+                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kMouseStrokes, "sh", gessoExecutable(),
+                           dir.file("data"), dir.file("cache"), shot},
+                          300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos)
         << "the window listens for tablets\n" << run.output;

@@ -69,16 +69,18 @@ Xi2Event button(Type type, int device, float x, float y, std::map<int, double> a
     return e;
 }
 
-Xi2Event serial(int device, long toolId) {
+Xi2Event serial(int device, long toolId, float x = 0, float y = 0) {
     Xi2Event e;
+    e.window = {x, y};
     e.type = Type::ToolSerial;
     e.deviceId = device;
     e.toolId = toolId;
     return e;
 }
 
-Xi2Event ofType(Type type, int device = 0) {
+Xi2Event ofType(Type type, int device = 0, float x = 0, float y = 0) {
     Xi2Event e;
+    e.window = {x, y};
     e.type = type;
     e.deviceId = device;
     return e;
@@ -223,8 +225,8 @@ TEST(TabletXi2, EventSequencesGiveThePenStatesAndToolChanges) {
          }},
         {"wacom pen without tilt, proximity by the serial property",
          {
-             {serial(14, 0x802), Expected{}},
-             {serial(14, 0x802), {}},
+             {serial(14, 0x802, 9, 20), at(9, 20)},
+             {serial(14, 0x802, 9, 20), {}},
              {button(Type::Press, 14, 10, 20, {{2, 2047}}), at(10, 20, 1, true)},
              {motion(14, 12, 20, {{2, 1023.5}}), at(12, 20, 0.5f, true)},
              {button(Type::Release, 14, 12, 20), at(12, 20)},
@@ -235,8 +237,7 @@ TEST(TabletXi2, EventSequencesGiveThePenStatesAndToolChanges) {
          {
              {motion(14, 5, 5, {{2, 0}}), at(5, 5)},
              {serial(14, 0), Gone{}},
-             // Nothing says where the eraser is until it moves.
-             {serial(15, 0x80a), with(erasing(Expected{}), PenToolChange::EraserEntered)},
+             {serial(15, 0x80a, 5, 6), with(erasing(at(5, 6)), PenToolChange::EraserEntered)},
              {button(Type::Press, 15, 6, 6, {{2, 2047}}), erasing(at(6, 6, 1, true))},
              {button(Type::Release, 15, 6, 6), erasing(at(6, 6))},
              {serial(15, 0), Gone{PenToolChange::EraserLeft}},
@@ -259,7 +260,7 @@ TEST(TabletXi2, EventSequencesGiveThePenStatesAndToolChanges) {
          }},
         {"explicit proximity events",
          {
-             {ofType(Type::ProximityIn, 12), Expected{}},
+             {ofType(Type::ProximityIn, 12, 30, 40), at(30, 40)},
              {ofType(Type::ProximityOut, 14), {}},
              {ofType(Type::ProximityOut, 12), Gone{}},
          }},
