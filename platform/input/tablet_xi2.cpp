@@ -163,6 +163,12 @@ void TabletTranslator::readAxes(Tablet& tablet, const Xi2Event& event) {
 
 std::optional<PenUpdate> TabletTranslator::apply(const Xi2Event& event) {
     using Type = Xi2Event::Type;
+    if (event.type == Type::PointerMoved) {
+        const bool echo = m_echoDue;
+        m_echoDue = false;
+        if (echo || !m_inRange || m_pen.tip) return std::nullopt;
+        return leaveRange();
+    }
     if (event.type == Type::Leave) {
         // A pen pressed down keeps its events coming to the window; only a hovering one goes.
         if (!m_inRange || m_pen.tip) return std::nullopt;
@@ -192,6 +198,8 @@ std::optional<PenUpdate> TabletTranslator::apply(const Xi2Event& event) {
     }
     if (entering) return update;
 
+    // The server moves the pointer with the pen, and tells SDL so right after this event.
+    m_echoDue = true;
     const PenState before = m_pen;
     m_pen.position = toPixels(event.window);
     if (event.button == 1 && event.type == Type::Press) m_pen.tip = true;

@@ -52,6 +52,10 @@ struct Xi2Event {
         ToolSerial,
         // The pointer left the window: a hovering pen is no longer ours to show.
         Leave,
+        // The pointer moved (a core mouse motion). Right after a tablet's own event it is the
+        // pen's echo; otherwise another device moved it, and a hovering pen has gone (for
+        // drivers that report no proximity).
+        PointerMoved,
     };
     Type type = Type::Motion;
     int deviceId = 0;  // the device that made the event (the slave, not the master pointer)
@@ -133,6 +137,7 @@ private:
     PenState m_pen;
     std::optional<int> m_inRange;  // the device of the pen in range
     bool m_eraserUsed = false;     // the eraser end was in range since the tip was last
+    bool m_echoDue = false;        // a tablet event came, its pointer motion may follow
 };
 
 }  // namespace platform

@@ -254,6 +254,12 @@ struct X11Tablet::State {
             s.feed(leave);
             return 0;
         }
+        if (event->type == SDL_MOUSEMOTION && event->motion.windowID == s.windowId) {
+            Xi2Event moved;
+            moved.type = Xi2Event::Type::PointerMoved;
+            s.feed(moved);
+            return 0;
+        }
         if (event->type != SDL_SYSWMEVENT) return 0;
         const SDL_SysWMmsg* msg = event->syswm.msg;
         if (!msg || msg->subsystem != SDL_SYSWM_X11) return 0;

@@ -258,6 +258,18 @@ TEST(TabletXi2, EventSequencesGiveThePenStatesAndToolChanges) {
              {motion(16, 1, 1), {}},
              {ofType(Type::ProximityIn, 10), {}},
          }},
+        {"a hovering pen goes when another device moves the pointer, not at its own echo",
+         {
+             {motion(12, 4, 4), at(4, 4)},
+             {ofType(Type::PointerMoved), {}},
+             {button(Type::Press, 12, 5, 4, {{2, 65535}}), at(5, 4, 1, true)},
+             {ofType(Type::PointerMoved), {}},
+             {ofType(Type::PointerMoved), {}},
+             {button(Type::Release, 12, 5, 4), at(5, 4)},
+             {ofType(Type::PointerMoved), {}},
+             {ofType(Type::PointerMoved), Gone{}},
+             {ofType(Type::PointerMoved), {}},
+         }},
         {"explicit proximity events",
          {
              {ofType(Type::ProximityIn, 12, 30, 40), at(30, 40)},
