@@ -51,8 +51,7 @@ bool isTouchDevice(const Xi2Device& device, const std::vector<std::string>& word
 bool looksLikeTablet(const Xi2Device& device, const std::vector<std::string>& words) {
     const std::string tool = lowered(device.toolType);
     if (tool == "stylus" || tool == "eraser") return true;
-    return hasWord(words, "pen") || hasWord(words, "stylus") || hasWord(words, "eraser") ||
-           hasWord(words, "tablet");
+    return hasWord(words, "pen") || hasWord(words, "stylus") || hasWord(words, "eraser") || hasWord(words, "tablet");
 }
 
 double clamped(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }

@@ -90,6 +90,22 @@ enum class Xi2DeviceKind { Pen, Eraser, Mouse, Touch, Other };
 Xi2DeviceKind classifyXi2Device(const Xi2Device& device);
 
 // Turns device records and events into pen states.
+//
+//   event (of a tablet device D)     pen before            pen after
+//   motion, press, release           out of range          D in range (tip end, or eraser
+//                                    or another device     end for an eraser device), then
+//                                                          as the event says
+//   press / release of button 1      D in range            tip down / up
+//   other buttons                    any                   as before (they are the mouse's)
+//   proximity in, tool serial != 0   not D                 D in range where the pointer is
+//   proximity out, tool serial 0     D                     gone
+//   leave, pointer moved by another  hovering             gone
+//   device (no tablet event first)   tip down             as before: the stroke goes on
+//
+// Tool changes: the eraser end coming into range is EraserEntered, leaving it EraserLeft; the
+// tip end's first coming after the eraser end was in range is TipReturned. Pressure is the
+// pressure axis over its range while the tip is down and 0 while the pen hovers; an axis the
+// event leaves out keeps its last value.
 class TabletTranslator {
 public:
     // The window's drawable height in pixels and its pixels per point, for the bottom-left

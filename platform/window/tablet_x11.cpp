@@ -58,11 +58,16 @@ private:
 
 Xi2DeviceUse useOf(int use) {
     switch (use) {
-        case XIMasterPointer: return Xi2DeviceUse::MasterPointer;
-        case XIMasterKeyboard: return Xi2DeviceUse::MasterKeyboard;
-        case XISlaveKeyboard: return Xi2DeviceUse::SlaveKeyboard;
-        case XIFloatingSlave: return Xi2DeviceUse::FloatingSlave;
-        default: return Xi2DeviceUse::SlavePointer;
+        case XIMasterPointer:
+            return Xi2DeviceUse::MasterPointer;
+        case XIMasterKeyboard:
+            return Xi2DeviceUse::MasterKeyboard;
+        case XISlaveKeyboard:
+            return Xi2DeviceUse::SlaveKeyboard;
+        case XIFloatingSlave:
+            return Xi2DeviceUse::FloatingSlave;
+        default:
+            return Xi2DeviceUse::SlavePointer;
     }
 }
 
@@ -74,7 +79,8 @@ void selectMore(Display* display, ::Window window, int deviceId, std::initialize
     if (XIEventMask* masks = XIGetSelectedEvents(display, window, &count)) {
         for (int i = 0; i < count; ++i) {
             if (masks[i].deviceid != deviceId) continue;
-            for (int b = 0; b < masks[i].mask_len && b < static_cast<int>(sizeof bits); ++b) bits[b] |= masks[i].mask[b];
+            for (int b = 0; b < masks[i].mask_len && b < static_cast<int>(sizeof bits); ++b)
+                bits[b] |= masks[i].mask[b];
         }
         XFree(masks);
     }
@@ -121,8 +127,8 @@ struct X11Tablet::State {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        const Status status = XIGetProperty(display, deviceId, property, 0, count, False, type, &actualType,
-                                            &format, &items, &after, &data);
+        const Status status = XIGetProperty(display, deviceId, property, 0, count, False, type, &actualType, &format,
+                                            &items, &after, &data);
         // 32-bit items come as 32-bit values here, unlike window properties.
         if (status == Success && actualType == type && format == 32 && data)
             values.assign(reinterpret_cast<std::uint32_t*>(data), reinterpret_cast<std::uint32_t*>(data) + items);
@@ -179,8 +185,7 @@ struct X11Tablet::State {
         for (int id : tablets) {
             if (std::find(selected.begin(), selected.end(), id) != selected.end()) continue;
             // Only the tablet's own device: the master pointer's events stay SDL's core mouse.
-            selectMore(display, xwindow, id,
-                       {XI_Motion, XI_ButtonPress, XI_ButtonRelease, XI_PropertyEvent});
+            selectMore(display, xwindow, id, {XI_Motion, XI_ButtonPress, XI_ButtonRelease, XI_PropertyEvent});
             selected.push_back(id);
             for (const Xi2Device& device : devices)
                 if (device.id == id) logInfo("tablet: pressure and tilt from \"", device.name, "\"");
@@ -230,8 +235,10 @@ struct X11Tablet::State {
                 if (ev->what != XIPropertyDeleted) {
                     // USB id, last tool's serial and id, the tool's serial and id now.
                     const std::vector<std::uint32_t> ids = property32(ev->deviceid, serialIds, XA_INTEGER, 5);
-                    if (ids.size() >= 5) event.toolId = static_cast<long>(ids[4]);
-                    else return;
+                    if (ids.size() >= 5)
+                        event.toolId = static_cast<long>(ids[4]);
+                    else
+                        return;
                 }
                 feed(event);
                 return;

@@ -31,8 +31,7 @@ protected:
     void script(const std::vector<std::pair<int, std::string>>& events) {
         std::ostringstream text;
         const long long now = run.engine().frameIndex();
-        for (const auto& [offset, body] : events)
-            text << "{\"frame\": " << now + offset << ", " << body << "}\n";
+        for (const auto& [offset, body] : events) text << "{\"frame\": " << now + offset << ", " << body << "}\n";
         auto parsed = platform::parseInputScript(text.str());
         ASSERT_TRUE(parsed) << parsed.message();
         run.engine().setScript(std::move(*parsed));

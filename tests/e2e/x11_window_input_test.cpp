@@ -67,8 +67,8 @@ TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
                            dir.file("data"), dir.file("cache"), shot},
                           300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos)
-        << "the window listens for tablets\n" << run.output;
+    EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos) << "the window listens for tablets\n"
+                                                                                 << run.output;
     platform::Image image = readPng(shot);
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);

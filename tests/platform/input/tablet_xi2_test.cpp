@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,35 +16,56 @@ namespace {
 Xi2Valuator axis(int number, const char* label, double min, double max) { return {number, label, min, max}; }
 
 // libinput: pressure 0..65535, tilt -64..64, named after the tool's serial.
-const Xi2Device kLibinputPen{12, "Wacom Intuos Pro M Pen (0x8a2b3c4d)", Xi2DeviceUse::SlavePointer,
-                             {axis(0, "Abs X", 0, 16777215), axis(1, "Abs Y", 0, 16777215),
-                              axis(2, "Abs Pressure", 0, 65535), axis(3, "Abs Tilt X", -64, 64),
-                              axis(4, "Abs Tilt Y", -64, 64)},
-                             false, ""};
+const Xi2Device kLibinputPen{
+    12,
+    "Wacom Intuos Pro M Pen (0x8a2b3c4d)",
+    Xi2DeviceUse::SlavePointer,
+    {axis(0, "Abs X", 0, 16777215), axis(1, "Abs Y", 0, 16777215), axis(2, "Abs Pressure", 0, 65535),
+     axis(3, "Abs Tilt X", -64, 64), axis(4, "Abs Tilt Y", -64, 64)},
+    false,
+    ""};
 // The wacom driver: pressure 0..2047 and, on this model, no tilt; the tool type in a property.
-const Xi2Device kWacomPen{14, "Wacom Bamboo Pen stylus", Xi2DeviceUse::SlavePointer,
+const Xi2Device kWacomPen{14,
+                          "Wacom Bamboo Pen stylus",
+                          Xi2DeviceUse::SlavePointer,
                           {axis(0, "Abs X", 0, 14720), axis(1, "Abs Y", 0, 9200), axis(2, "Abs Pressure", 0, 2047)},
-                          false, "STYLUS"};
-const Xi2Device kWacomEraser{15, "Wacom Bamboo Pen eraser", Xi2DeviceUse::SlavePointer,
-                             {axis(0, "Abs X", 0, 14720), axis(1, "Abs Y", 0, 9200),
-                              axis(2, "Abs Pressure", 0, 2047)},
-                             false, "ERASER"};
-const Xi2Device kTouchScreen{9, "ELAN Touchscreen", Xi2DeviceUse::SlavePointer,
-                             {axis(0, "Abs MT Position X", 0, 3200), axis(1, "Abs MT Position Y", 0, 1800),
-                              axis(2, "Abs Pressure", 0, 255)},
-                             true, ""};
-const Xi2Device kMouse{10, "Logitech USB Optical Mouse", Xi2DeviceUse::SlavePointer,
+                          false,
+                          "STYLUS"};
+const Xi2Device kWacomEraser{15,
+                             "Wacom Bamboo Pen eraser",
+                             Xi2DeviceUse::SlavePointer,
+                             {axis(0, "Abs X", 0, 14720), axis(1, "Abs Y", 0, 9200), axis(2, "Abs Pressure", 0, 2047)},
+                             false,
+                             "ERASER"};
+const Xi2Device kTouchScreen{
+    9,
+    "ELAN Touchscreen",
+    Xi2DeviceUse::SlavePointer,
+    {axis(0, "Abs MT Position X", 0, 3200), axis(1, "Abs MT Position Y", 0, 1800), axis(2, "Abs Pressure", 0, 255)},
+    true,
+    ""};
+const Xi2Device kMouse{10,
+                       "Logitech USB Optical Mouse",
+                       Xi2DeviceUse::SlavePointer,
                        {axis(0, "Rel X", -1, -1), axis(1, "Rel Y", -1, -1), axis(2, "Rel Vert Wheel", -1, -1)},
-                       false, ""};
+                       false,
+                       ""};
 // A pen whose driver labels no pressure axis.
-const Xi2Device kPressurelessPen{16, "XP-Pen Deco 01 Pen", Xi2DeviceUse::SlavePointer,
-                                 {axis(0, "Abs X", 0, 32767), axis(1, "Abs Y", 0, 32767)}, false, ""};
+const Xi2Device kPressurelessPen{16,
+                                 "XP-Pen Deco 01 Pen",
+                                 Xi2DeviceUse::SlavePointer,
+                                 {axis(0, "Abs X", 0, 32767), axis(1, "Abs Y", 0, 32767)},
+                                 false,
+                                 ""};
 // The master pointer echoes every slave, pressure axis included.
-const Xi2Device kMaster{2, "Virtual core pointer", Xi2DeviceUse::MasterPointer,
+const Xi2Device kMaster{2,
+                        "Virtual core pointer",
+                        Xi2DeviceUse::MasterPointer,
                         {axis(0, "Rel X", -1, -1), axis(1, "Rel Y", -1, -1), axis(2, "Abs Pressure", 0, 65535)},
-                        false, ""};
+                        false,
+                        ""};
 
-const std::vector<Xi2Device> kDevices{kMaster,     kLibinputPen, kWacomPen,        kWacomEraser,
+const std::vector<Xi2Device> kDevices{kMaster,      kLibinputPen, kWacomPen,       kWacomEraser,
                                       kTouchScreen, kMouse,       kPressurelessPen};
 
 // A 640 x 400 point window at two pixels per point.
@@ -182,7 +203,7 @@ TEST(TabletXi2, SortsDevicesByUseTouchAndPressureAxis) {
     Xi2Device lowerLabel = kWacomPen;
     lowerLabel.valuators[2].label = "abs pressure";
     const Case cases[] = {
-        {kLibinputPen, Xi2DeviceKind::Pen},      {kWacomPen, Xi2DeviceKind::Pen},
+        {kLibinputPen, Xi2DeviceKind::Pen},       {kWacomPen, Xi2DeviceKind::Pen},
         {kWacomEraser, Xi2DeviceKind::Eraser},    {libinputEraser, Xi2DeviceKind::Eraser},
         {namedEraser, Xi2DeviceKind::Eraser},     {kTouchScreen, Xi2DeviceKind::Touch},
         {wacomTouch, Xi2DeviceKind::Touch},       {kMouse, Xi2DeviceKind::Mouse},
