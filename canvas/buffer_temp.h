@@ -226,6 +226,7 @@ public:
     platform::Vec2 pointerPosition(PointerUse use) const;
     static PointerReceiver* receiverOf(platform::SceneObject* object);
     void stylusScan();
+    void followPenEnd();
     // Keys of the per-frame step; true when one of them ends the step.
     bool keyboardShortcuts();
     // Press handling and the stroke start; true when the step ends.
@@ -515,6 +516,8 @@ public:
     int use_touch_pressure = 0;
     int pressure_type = 0;
     int toolsType = 0;
+    // The brush's tool before the pen's eraser end took over, while it has.
+    std::optional<int> m_toolBeforeEraser;
     int m_rightMouse_t = 0;
     int m_mouse_temp = 0;
     // Six from construction on, so that the steps running before start-up has reached them

@@ -122,6 +122,7 @@ void bufferTemp::frameStep() {
     m_drawTools = input.penPresent();
     if (m_sysInfo.manualToolsType == 0 && pen.present && pen.pressure > 0) m_drawToolsType = 1;
     stylusScan();
+    followPenEnd();
 
     // 6.
     rightDragContinue();
@@ -171,6 +172,23 @@ void bufferTemp::stylusScan() {
             m_sysInfo.manualToolsType = 0;
         }
         use_touch_pressure = 1;
+    }
+}
+
+// Turning the pen round picks the eraser: while the tablet senses the eraser end, the brush's
+// tool is the eraser, and the tip coming back gives the tool before it back (unless the painter
+// chose another one meanwhile). A stroke in progress keeps its tool until it ends.
+void bufferTemp::followPenEnd() {
+    const platform::PenState& pen = platform::input().pen();
+    if (!pen.present || m_drawTools_t != 0) return;
+    if (pen.eraser && !m_toolBeforeEraser) {
+        m_toolBeforeEraser = m_info.m_toolsType;
+        m_info.m_toolsType = kEraserTool;
+        toolsType = kEraserTool;
+    } else if (!pen.eraser && m_toolBeforeEraser) {
+        if (m_info.m_toolsType == kEraserTool) m_info.m_toolsType = *m_toolBeforeEraser;
+        toolsType = m_info.m_toolsType;
+        m_toolBeforeEraser.reset();
     }
 }
 

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   librsvg2-bin
   xvfb xauth
+  libx11-dev libxi-dev xdotool
 )
 
 missing=()

@@ -50,6 +50,7 @@ struct PenState {
     Vec2 tilt;
     bool tip = false;      // the tip touches the surface
     bool inRange = false;  // the tablet senses the pen (hovering or touching)
+    bool eraser = false;   // it is the pen's eraser end that the tablet senses
     bool operator==(const PenState&) const = default;
 };
 

@@ -205,7 +205,7 @@ void readPen(FieldReader& fields, ScriptEvent& event) {
         return;
     }
     fields.allowOnly({"frame", "type", "present", "x", "y", "pressure", "tilt_x", "tilt_y", "tip",
-                      "in_range"});
+                      "in_range", "eraser"});
     PenState& pen = event.pen;
     pen.present = true;
     pen.position = {fields.number("x"), fields.number("y")};
@@ -213,6 +213,7 @@ void readPen(FieldReader& fields, ScriptEvent& event) {
     pen.tilt = {fields.numberIn("tilt_x", -1, 1, 0.0f), fields.numberIn("tilt_y", -1, 1, 0.0f)};
     pen.tip = fields.boolean("tip");
     pen.inRange = fields.boolean("in_range", true);
+    pen.eraser = fields.boolean("eraser", false);
     if (!fields.failed() && pen.tip && !pen.inRange)
         fields.failWith("the tip cannot touch while the pen is out of range");
 }

@@ -24,7 +24,8 @@ namespace platform {
 //                                     (default "finger")}. A contact missing from the next
 //                                     touches event has ended; an empty list lifts all.
 //   pen                               x, y, pressure (0..1), tip (bool); tilt_x, tilt_y
-//                                     (-1..1, default 0), in_range (default true);
+//                                     (-1..1, default 0), in_range (default true), eraser
+//                                     (the eraser end, default false);
 //                                     "present": false alone takes the pen away
 //   gyro                              x, y, z, w: the attitude quaternion (normalised on
 //                                     reading); "present": false alone takes the sensor away

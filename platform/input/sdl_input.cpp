@@ -6,8 +6,11 @@
 #include <optional>
 
 // Devices SDL 2.26 cannot deliver here, so they stay absent in a window:
-// - Pen: SDL 2.26 has no pen API. A graphics tablet still works as a mouse (the system moves
-//   the pointer with it), only without pressure or tilt.
+// - Pen: SDL 2.26 has no pen API. On X11 the window reads tablets itself (window/tablet_x11),
+//   next to these events; elsewhere a graphics tablet works as a mouse (the system moves the
+//   pointer with it), only without pressure or tilt. Either way the pen's pointer arrives here
+//   as the mouse too, for the interface's controls; the canvas starts its strokes from the
+//   pen while one is in use.
 // - Gyroscope: SDL's sensor API reports angular rates of game controllers and phones, not an
 //   attitude, and a desktop has no such sensor to turn a painting's light with.
 

@@ -4,6 +4,8 @@
 
 #include "platform/core/log.h"
 #include "platform/gpu/gl.h"
+#include "platform/input/input.h"
+#include "platform/window/tablet_x11.h"
 
 namespace platform {
 namespace {
@@ -51,11 +53,13 @@ Result<std::unique_ptr<Window>> Window::create(const std::string& title, int wid
     std::unique_ptr<Window> result(new Window());
     result->m_window = window;
     result->m_context = context;
+    result->m_tablet = X11Tablet::attach(window, input());
     logDebug("window GL: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return result;
 }
 
 Window::~Window() {
+    m_tablet.reset();
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(sdlWindow(m_window));
     SDL_QuitSubSystem(kSubsystems);

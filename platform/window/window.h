@@ -9,6 +9,8 @@ union SDL_Event;
 
 namespace platform {
 
+class X11Tablet;
+
 // A resizable, high-density aware desktop window with an OpenGL 4.5 core context, made current
 // on creation, with vsync on. GL objects (gpu::shutdown() first) must go before the window.
 class Window {
@@ -26,7 +28,9 @@ public:
     // The display's density, or 0 when the system does not say.
     float dpi() const;
 
-    // The next pending SDL event; false when there is none.
+    // The next pending SDL event; false when there is none. On X11, a graphics tablet's pen
+    // reaches the engine's input while the events are polled (pressure, tilt, the eraser end);
+    // its pointer still moves the mouse as well.
     bool pollEvent(SDL_Event& event);
     // Shows the frame drawn into the default framebuffer.
     void swap();
@@ -35,6 +39,7 @@ private:
     Window() = default;
     void* m_window = nullptr;
     void* m_context = nullptr;
+    std::unique_ptr<X11Tablet> m_tablet;
 };
 
 }  // namespace platform

@@ -92,7 +92,7 @@ TEST(InputScript, FixtureWithEveryEventType) {
     EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
     EXPECT_EQ(in.touches()[1].phase, TouchPhase::Moved);
     EXPECT_TRUE(in.mouseUp(kMouseLeft));
-    const PenState expectedPen{true, {640, 360}, 0.5f, {0.25f, -0.5f}, true, true};
+    const PenState expectedPen{true, {640, 360}, 0.5f, {0.25f, -0.5f}, true, true, false};
     EXPECT_EQ(in.pen(), expectedPen);
     EXPECT_TRUE(in.penTipPressedThisFrame());
     EXPECT_TRUE(in.gyroPresent());
@@ -137,6 +137,7 @@ TEST(InputScript, DefaultsAndSkippedLines) {
     EXPECT_EQ(touch.kind, TouchKind::Finger);
     const PenState& pen = script->events()[2].pen;
     EXPECT_TRUE(pen.inRange);
+    EXPECT_FALSE(pen.eraser);
     EXPECT_EQ(pen.tilt, (Vec2{}));
 
     Result<InputScript> empty = parseInputScript("# nothing to do\n\n");

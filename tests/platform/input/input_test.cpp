@@ -223,7 +223,7 @@ TEST(InputTouches, TouchesCanLeaveTheMouseAlone) {
 
 TEST(InputPen, TipEdgesAreFlaggedForTheirFrame) {
     Input in;
-    PenState pen{true, {10, 20}, 0.5f, {0.1f, -0.2f}, true, true};
+    PenState pen{true, {10, 20}, 0.5f, {0.1f, -0.2f}, true, true, false};
     in.beginFrame();
     in.setPen(pen);
     EXPECT_TRUE(in.penPresent());

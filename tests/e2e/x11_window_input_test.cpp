@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codecs/png_codec.h"
+#include "platform/files/file_system.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::gessoExecutable;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+namespace {
+
+platform::Image readPng(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return {};
+    auto image = platform::decodePng(*bytes);
+    return image ? *image : platform::Image{};
+}
+
+int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image.at(x1, y1)[c]) - int(image.at(x2, y2)[c])));
+    return d;
+}
+
+// Under a virtual X display without a tablet, the program (which listens for tablets through
+// the server's input extension) starts, and a mouse dragged across the window with the left
+// button paints, as a painter's mouse would. The strokes repeat for as long as the program runs,
+// so that some fall after the start-up's input cool-down however fast the frames go on a busy
+// machine. The paths come in as the script's arguments.
+const char* const kMouseStrokes = R"(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 600 --screenshot "$4" &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+while kill -0 "$pid" 2>/dev/null; do
+  xdotool mousemove --window "$window" 150 240 mousedown 1
+  for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
+    xdotool mousemove --window "$window" "$x" 240
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.2
+done
+wait "$pid"
+)";
+
+}  // namespace
+
+TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    TempDir dir;
+    const std::string shot = dir.file("stroke.png");
+    auto run = runProgram("/usr/bin/xvfb-run",
+                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kMouseStrokes, "sh", gessoExecutable(),
+                           dir.file("data"), dir.file("cache"), shot},
+                          300);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos) << "the window listens for tablets\n"
+                                                                                 << run.output;
+    platform::Image image = readPng(shot);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    // Along the stroke the paint covers the paper; a band above it is bare paper.
+    int painted = 0, samples = 0;
+    for (int x = 200; x <= 440; x += 20, ++samples)
+        if (channelDifference(image, x, 240, x, 100) > 40) ++painted;
+    EXPECT_GE(painted, samples - 2) << painted << " of " << samples << " samples along the stroke are painted";
+}
