@@ -88,19 +88,8 @@ void bufferTemp::setSceneForLevel(int level) {
 }
 
 void bufferTemp::rebuildSurface() {
-    platform::Scene& s = scene();
-    // Renamed first, so the next search does not find a tile whose removal is still pending.
-    for (int n = 0; n < 500; ++n) {
-        platform::SceneObject* tile = s.find("mapShow");
-        if (!tile) break;
-        tile->setName("old");
-        s.destroy(tile);
-    }
-    if (platform::SceneObject* map = s.find("map")) {
-        map->transform().setPosition({0, 0, 0.5f});
-        map->transform().setEulerAngles({0, 0, 0});
-        map->transform().setLocalScale({1, 1, 1});
-    }
+    // Only this canvas's own tiles go: a preview canvas showing at the same time keeps its surface.
+    removeOwnSurface();
     setSceneForLevel(m_sysInfo.m_mapLevel);
 }
 

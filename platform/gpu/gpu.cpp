@@ -278,11 +278,10 @@ void clearCurrent(std::optional<Color> color, bool depth) {
 }
 
 int maxTextureSide() {
-    constexpr int kLayerLimit = 16384;
-    if (!ready()) return kLayerLimit;
+    if (!ready()) return kMaxImageSide;
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    return side > 0 ? std::min<int>(side, kLayerLimit) : kLayerLimit;
+    return side > 0 ? std::min<int>(side, kMaxImageSide) : kMaxImageSide;
 }
 
 void setScissor(std::optional<PixelRect> rect) { g_device->scissor = rect; }

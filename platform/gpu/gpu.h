@@ -101,8 +101,8 @@ void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectT
 // The same with the camera matrices taken from the globals (_MatrixVP, _MatrixV, _MatrixP).
 void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld);
 
-// The largest side of a texture the device makes (GL_MAX_TEXTURE_SIZE, within the layer's own
-// limit of 16384); 16384 before the device is ready.
+// The largest side of a texture the device makes (GL_MAX_TEXTURE_SIZE, within kMaxImageSide);
+// kMaxImageSide before the device is ready.
 int maxTextureSide();
 
 // Waits until the GPU has done everything asked of it (benchmarks and read-backs).
