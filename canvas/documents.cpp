@@ -363,12 +363,12 @@ platform::Task bufferTemp::onShowLib() {
         }
         // Quarter-size pictures for the list.
         auto reduce = [&](const std::shared_ptr<CpuImage>& image) -> std::shared_ptr<RenderTarget> {
-            auto t = RenderTarget::create(std::max(image->width() / 4, 1), std::max(image->height() / 4, 1));
+            std::shared_ptr<RenderTarget> t = makeTarget(image->width() / 4, image->height() / 4);
             if (!t || !m_layerMat) return nullptr;
             m_layerMat->setInt("useHeightMap", 50);
-            platform::gpu::blit(image.get(), **t, m_layerMat.get());
+            platform::gpu::blit(image.get(), *t, m_layerMat.get());
             m_layerMat->setInt("useHeightMap", 0);
-            return *t;
+            return t;
         };
         item.colour = reduce(first);
         item.thickness = reduce(second);

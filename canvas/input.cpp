@@ -470,11 +470,11 @@ void bufferTemp::colourPick(Vec2 at) {
     const int bottom = std::max(truncated(c.y - 5), 0);
     const int height = bottom + 10 > m_height ? m_height - bottom - 1 : 10;
     if (width <= 0 || height <= 0) return;
-    auto region = platform::RenderTarget::create(10, 10);
+    std::shared_ptr<platform::RenderTarget> region = makeTarget(10, 10);
     auto sample = platform::CpuImage::create(10, 10);
     if (!region || !sample) return;
-    platform::copyTextureRegion(*texture, left, bottom, width, height, **region, 0, 0);
-    (*sample)->readPixels(**region, {0, 0, 10, 10}, 0, 0);
+    platform::copyTextureRegion(*texture, left, bottom, width, height, *region, 0, 0);
+    (*sample)->readPixels(*region, {0, 0, 10, 10}, 0, 0);
     const std::uint8_t* centre = (*sample)->pixels().at(5, 5);
     if (centre[3] == 0) return;
     (*sample)->apply();

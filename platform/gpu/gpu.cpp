@@ -41,7 +41,6 @@ struct Device {
     std::optional<PixelRect> scissor;
     GLuint currentFramebuffer = 0;
     PixelRect currentViewport;
-    std::function<void()> present;
     // A copy of a blit's source when the source is also written by the pass.
     std::shared_ptr<RenderTarget> feedbackCopy;
     // The framebuffer of four-output blits, its attachments changed per pass.
@@ -225,16 +224,8 @@ void resizeScreen(int width, int height) {
     g_device->height = height;
 }
 
-void setPresentFunction(std::function<void()> present) {
-    if (g_device) g_device->present = std::move(present);
-}
-
 void present() {
-    if (!g_device) return;
-    if (g_device->present)
-        g_device->present();
-    else
-        glFlush();
+    if (g_device) glFlush();
 }
 
 Image readScreen() {
@@ -247,8 +238,6 @@ Image readScreen() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return image;
 }
-
-std::shared_ptr<RenderTarget> headlessScreen() { return g_device ? g_device->screen : nullptr; }
 
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport) {
     if (target)

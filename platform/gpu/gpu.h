@@ -55,11 +55,7 @@ ScreenSize screenSize();
 void resizeScreen(int width, int height);
 // What the screen shows now, bottom row first.
 Image readScreen();
-// The offscreen screen of a headless run (nullptr in a window).
-std::shared_ptr<RenderTarget> headlessScreen();
-// Shows the frame: swaps the window's buffers (through the function given here by whoever owns
-// the window), or flushes the work of a headless frame.
-void setPresentFunction(std::function<void()> present);
+// Ends the frame's GPU work: flushes it (a window swaps its own buffers, Window::swap).
 void present();
 
 // Where draws go: a target, or the screen when nullptr. The viewport is the whole of it

@@ -185,6 +185,29 @@ TEST_F(Artworks, ABrokenFileLeavesThePaintingAsItIs) {
     EXPECT_EQ(still->size(), truncated.size()) << "a load never changes the file";
 }
 
+// An artwork whose sheet the GPU cannot make opens nothing: the painting on the canvas stays.
+TEST_F(Artworks, AnArtworkWhoseSheetCannotBeMadeLeavesThePaintingAsItIs) {
+    stroke(200);
+    command("save");
+    command("add_layer");
+    stroke(300);
+    const std::vector<platform::Image> before = layerPixels();
+    const auto layers = c->m_layerList;
+    bufferTemp::s_sheetTargetsLeft = 2;
+    const bool loaded = c->loadArtwork();
+    bufferTemp::s_sheetTargetsLeft = -1;
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(c->m_layerList, layers);
+    const std::vector<platform::Image> after = layerPixels();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << i;
+    EXPECT_NE(c->str.find("Cannot open"), std::string::npos) << c->str;
+    EXPECT_NE(c->str.find("Not enough memory"), std::string::npos) << c->str;
+    // With the memory back the same file opens, with its one layer.
+    EXPECT_TRUE(c->loadArtwork());
+    EXPECT_EQ(c->m_layerList.size(), 1u);
+}
+
 TEST_F(Artworks, ThePngExportIsTwiceTheCanvas) {
     stroke(300);
     command("saveToPNG", 6);
