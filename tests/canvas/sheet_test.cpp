@@ -248,28 +248,8 @@ bufferTemp& startPreview(PaintingRun& run) {
 
 }  // namespace
 
-TEST(Sheet, ANewSheetKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
-    PaintingRun run(1280, 800);
-    ASSERT_TRUE(run.startPainting()) << run.error();
-    bufferTemp& main = run.canvas();
-    bufferTemp& preview = startPreview(run);
-    ASSERT_TRUE(preview.startupFinished());
-    ASSERT_EQ(tilesUnder(*preview.m_target), 1);
-    ASSERT_EQ(tilesUnder(*main.m_target), 1);
-    platform::SceneObject* oldTile = platform::Scene::findChild(main.m_target->transform(), "mapShow");
-    ASSERT_TRUE(oldTile);
-
-    main.m_button_t = 0;
-    main.onButton("paper_b");
-    EXPECT_TRUE(oldTile->destroyPending()) << "the sheet's own surface is built again";
-    EXPECT_EQ(tilesUnder(*main.m_target), 1);
-    run.runFrames(1);
-    EXPECT_EQ(tilesUnder(*main.m_target), 1);
-    EXPECT_EQ(tilesUnder(*preview.m_target), 1) << "the preview keeps its surface";
-}
-
-// The surface built again on a screen change and on the paper material choice takes away the
-// canvas's own tiles only: a preview showing meanwhile keeps its surface.
+// The surface built again for a new sheet, on a screen change and on the paper material choice
+// takes away the canvas's own tiles only: a preview showing meanwhile keeps its surface.
 TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
     PaintingRun run(1280, 800);
     ASSERT_TRUE(run.startPainting()) << run.error();
@@ -284,6 +264,10 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
     };
     const platform::ScreenInfo before = platform::screen();
     const Case cases[] = {
+        {"new sheet", [&] {
+             main.m_button_t = 0;
+             main.onButton("paper_b");
+         }},
         {"paper material", [&] {
              main.m_button_t = 0;
              main.onButton("paperMat_button");
@@ -301,6 +285,7 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
         ASSERT_TRUE(oldTile);
         k.change();
         EXPECT_TRUE(oldTile->destroyPending()) << "the canvas's own surface is built again";
+        EXPECT_EQ(tilesUnder(*main.m_target), 1);
         run.runFrames(1);
         EXPECT_EQ(tilesUnder(*main.m_target), 1);
         EXPECT_EQ(tilesUnder(*preview.m_target), 1) << "the preview keeps its surface";
