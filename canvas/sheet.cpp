@@ -193,14 +193,19 @@ void bufferTemp::replaceSheet(NewSheet&& made) {
 
 void bufferTemp::removeOwnSurface() {
     // A preview canvas showing at the same time has tiles of the same name under its own object.
+    // A canvas without an object of its own builds its tiles at the scene's root (setScene).
+    std::vector<platform::SceneObject*> tiles;
     if (m_target) {
-        std::vector<platform::SceneObject*> tiles;
         for (platform::Transform* child : m_target->transform().children())
             if (child->object().name() == "mapShow" && tiles.size() < 500) tiles.push_back(&child->object());
-        for (platform::SceneObject* tile : tiles) {
-            tile->setName("old");
-            scene().destroy(tile);
-        }
+    } else {
+        for (const auto& object : scene().objects())
+            if (object->name() == "mapShow" && !object->transform().parent() && tiles.size() < 500)
+                tiles.push_back(object.get());
+    }
+    for (platform::SceneObject* tile : tiles) {
+        tile->setName("old");
+        scene().destroy(tile);
     }
     if (platform::SceneObject* map = scene().find("map")) {
         map->transform().setPosition({0, 0, 0.5f});

@@ -292,3 +292,31 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
     }
     platform::setScreen(before);
 }
+
+// A canvas without an object of its own has its tiles at the scene's root; a rebuild replaces
+// those and leaves the main canvas's surface alone.
+TEST(Sheet, ACanvasWithoutItsOwnObjectRebuildsItsTilesAtTheRoot) {
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& main = run.canvas();
+    platform::Scene& scene = run.engine().scene();
+    bufferTemp& loose = scene.create("showImage_dlg").addComponent<bufferTemp>();
+    loose.m_fillMat = std::make_shared<platform::Material>(*main.m_fillMat);
+    loose.m_map_material_a = main.m_map_material_a;
+    run.runFrames(1);
+    ASSERT_TRUE(loose.startupFinished());
+    const auto rootTiles = [&] {
+        int tiles = 0;
+        for (const auto& object : scene.objects())
+            tiles += object->name() == "mapShow" && !object->transform().parent() && !object->destroyPending();
+        return tiles;
+    };
+    ASSERT_EQ(rootTiles(), 1);
+    ASSERT_EQ(tilesUnder(*main.m_target), 1);
+    for (int i = 0; i < 2; ++i) {
+        loose.rebuildSurface();
+        run.runFrames(1);
+        EXPECT_EQ(rootTiles(), 1);
+        EXPECT_EQ(tilesUnder(*main.m_target), 1);
+    }
+}
