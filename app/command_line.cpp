@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/image/image.h"
+
 namespace gesso {
 namespace {
 
@@ -15,7 +17,7 @@ bool parseScreenSize(const std::string& text, int& width, int& height) {
     auto [endW, errW] = std::from_chars(begin, begin + x, width);
     auto [endH, errH] = std::from_chars(begin + x + 1, begin + text.size(), height);
     return errW == std::errc() && errH == std::errc() && endW == begin + x && endH == begin + text.size() &&
-           width > 0 && height > 0 && width <= 16384 && height <= 16384;
+           width > 0 && height > 0 && width <= platform::kMaxImageSide && height <= platform::kMaxImageSide;
 }
 
 }  // namespace

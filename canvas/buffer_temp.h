@@ -27,11 +27,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brushes/data_info.h"
 #include "brushes/paint_info.h"
 #include "canvas/dab_renderer.h"
+#include "documents/artwork_file.h"
 #include "documents/sys_info.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
@@ -44,6 +46,7 @@
 #include "platform/tasks/task.h"
 
 namespace platform {
+class Camera;
 class Scene;
 class SceneObject;
 struct OverlayHit;
@@ -153,6 +156,18 @@ public:
 
     // --- Start-up -----------------------------------------------------------------------------
     platform::Task Start1();
+    // The steps of Start1, in its order (startup.cpp).
+    void chooseCanvasSize();
+    void resetSizesAndKernels();
+    void makeStartupTargets();
+    void showFirstContents();
+    void loadBundleAndBrushPackage();
+    void applyStartupSettings(const std::string& workFolder);
+    void placeStartupScene();
+    void startupBrushAndPaints();
+    void startLightSensorsAndPanels();
+    void startInputAndInterfaceTexture();
+    void finishStartup();
     // Start-up has run to its end.
     bool startupFinished() const { return m_startTask && m_startTask.done(); }
     // The largest brush size for a canvas: a quarter of its width and height together, kept
@@ -176,6 +191,8 @@ public:
     static void setCoordinateScene(platform::Scene* scene);
     // A screen point on the canvas, in canvas pixels.
     platform::Vec2 screenToCanvas(float x, float y) const;
+    // The view pivot "mapCon", made when the scene has none.
+    platform::SceneObject& viewPivot();
     // The view pivot procedure: the gesture changes the pivot through `change`.
     void pivotView(platform::Vec3 pivot, const std::function<void(platform::Transform&)>& change, float limitX,
                    float limitY);
@@ -258,12 +275,28 @@ public:
     void showBrushColour();
     // A status text in the note toast.
     void showText(const std::string& text);
+    // A value as the status texts show it: two decimals.
+    static std::string twoDecimals(float v);
     // The layer menu's thumbnails.
     void updateLayerThumbnails();
     // View gestures and held-key drags.
     void rightDragContinue();
     void rightDragStartStop();
     bool keyHeldViewDrags();
+    // The parts of keyHeldViewDrags: the Z or X drag ended by a release or begun by a press, the
+    // Z pan, the X turn and zoom, the F colour plane, the T, S, V and H value drags. Those that
+    // return true end the per-frame step.
+    void endOrStartKeyHeldDrag();
+    bool panWithPointer();
+    bool turnAndZoomWithPointer();
+    bool placeColourPlaneAtPointer();
+    bool valueDrags();
+    // One value drag: the panel (nullptr when missing) takes the dragged values A (horizontal)
+    // and B (vertical), and the status shows the value.
+    void dragThickness(PointerReceiver* slider, float A);
+    void dragBrushSize(PointerReceiver* slider, float A);
+    void dragSaturationAndBrightness(PointerReceiver* plane, float A, float B);
+    void dragHue(PointerReceiver* plane, PointerReceiver* index, float A, float B);
     bool twoFingerGesture();
     void wheelZoom();
     // Wheel notches gathered by the per-frame step for the next fixed step.
@@ -403,8 +436,37 @@ public:
     // --- Layers, sheet, layout and replay ---------------------------------------------------------------
     void reDraw(int type);
     void onPaperMat_f(int type);
-    // A new sheet of m_width x m_height (sheet.cpp).
-    void onSetPaper(const std::string& unused);
+    // A new sheet of m_width x m_height (sheet.cpp); false when it cannot be made (see newSheet).
+    bool onSetPaper(const std::string& unused);
+    // A new sheet of that size with one blank layer. Every target of the new sheet is made before
+    // any old one goes: when one cannot be made, the painting stays whole (layers, history, size)
+    // and the note "noteTitle: W x H: Not enough memory" shows; false then.
+    bool newSheet(int width, int height, std::string_view noteTitle = "New Canvas");
+    // The targets of a sheet of a size, all made together: the canvas-size working copies and
+    // paint information, the colour buffers, and the CPU images beside them.
+    struct SheetTargets {
+        std::shared_ptr<platform::CpuImage> mat_e, texCopy;
+        std::shared_ptr<platform::RenderTarget> tempBuffer, tempBufferHeight, colorBuffer, m_colorBuffer, texture,
+            texture_t, tex_t, layer, buffer_layer, m_paperInfo, m_paperInfo_t, m_paperInfo_copy, m_paperInfo_bak;
+        bool complete() const;
+    };
+    // Made targets are logged where one fails and the others are still made; start-up takes what
+    // it gets, a new sheet only a complete set.
+    static SheetTargets makeSheetTargets(int width, int height);
+    void useSheetTargets(SheetTargets&& made);
+    // newSheet in its two halves: everything made (or the note shown and nothing changed), then
+    // the old sheet replaced.
+    struct NewSheet {
+        SheetTargets targets;
+        std::shared_ptr<DrawLayer> firstLayer;
+        std::shared_ptr<platform::RenderTarget> heightScratch;
+        int width = 0, height = 0;
+    };
+    std::optional<NewSheet> makeNewSheet(int width, int height, std::string_view noteTitle);
+    void replaceSheet(NewSheet&& made);
+    // For tests: how many more sheet targets (makeSheetTargets and a new sheet's first layer) may
+    // be made before each further one fails as if the GPU had no memory; -1 for no such limit.
+    static inline int s_sheetTargetsLeft = -1;
     // The surface tiles of this canvas object go (those of other canvases stay); "map" is reset.
     void removeOwnSurface();
     // "paper_b", "paper_c", "paper_d": the default brush and a new sheet of a fixed size.
@@ -415,9 +477,9 @@ public:
     // Why a sheet of that size cannot be made, or empty: each side within the GPU's largest
     // texture and kMaxSheetSide, and at most kMaxSheetPixels in all (a sheet holds about twenty
     // canvas-size targets, plus three per layer and per history record).
-    static std::string sheetSizeProblem(int width, int height);
-    static constexpr int kMaxSheetSide = 8192;
-    static constexpr long long kMaxSheetPixels = 16777216;
+    // The reason is said in English for the log, or in the interface's language for a note.
+    enum class Wording { Log, Interface };
+    static std::string sheetSizeProblem(int width, int height, Wording wording = Wording::Log);
     // The paper material by canvas type, and the paper setters of the light menu.
     void onPaperMat();
     void pushPaperTextures();
@@ -441,6 +503,10 @@ public:
     // A render target's pixels read through the canvas-size CPU image, and back.
     platform::Bytes targetPixels(const std::shared_ptr<platform::RenderTarget>& target);
     void uploadPixels(const platform::Bytes& pixels, const std::shared_ptr<platform::RenderTarget>& target);
+    // A camera on the holder that films the canvas into the target as the "uiTarget" camera
+    // does (its settings copied), framed on the canvas at its current scale: the PNG export and
+    // the brush preview's picture.
+    platform::Camera& addCanvasCamera(platform::SceneObject& holder, const std::shared_ptr<platform::RenderTarget>& target);
     // The save task: 1 the artwork ("save", "save_as"), 2 the autosave, 0 the PNG export.
     platform::Task OnShow(int type);
     platform::Task exportPng();
@@ -640,6 +706,9 @@ public:
     void aimLight();
     // "add_layer": a blank layer on top, made current, with its history record.
     void addLayer();
+    // A layer whose three targets are made put on top of the stack: filled blank, made current,
+    // with its history record.
+    void pushLayer(const std::shared_ptr<DrawLayer>& added);
 
 private:
     void runResetCommand();

@@ -95,13 +95,18 @@ Vec2 bufferTemp::screenToCanvas(float x, float y) const {
     return {px, py};
 }
 
+platform::SceneObject& bufferTemp::viewPivot() {
+    platform::Scene& s = scene();
+    platform::SceneObject* pivot = s.find("mapCon");
+    if (!pivot) pivot = &s.create("mapCon");
+    pivot->setName("mapCon");
+    return *pivot;
+}
+
 void bufferTemp::pivotView(Vec3 pivot, const std::function<void(platform::Transform&)>& change, float limitX,
                            float limitY) {
     if (!m_target) return;
-    platform::Scene& s = scene();
-    platform::SceneObject* pivotObject = s.find("mapCon");
-    if (!pivotObject) pivotObject = &s.create("mapCon");
-    pivotObject->setName("mapCon");
+    platform::SceneObject* pivotObject = &viewPivot();
     pivotObject->transform().setPosition({pivot.x, pivot.y, 0});
     m_target->transform().setParent(&pivotObject->transform(), true);
     change(pivotObject->transform());

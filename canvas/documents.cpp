@@ -93,6 +93,21 @@ void copyCameraSettings(const platform::Camera& from, platform::Camera& to) {
 
 }  // namespace
 
+platform::Camera& bufferTemp::addCanvasCamera(platform::SceneObject& holder,
+                                              const std::shared_ptr<RenderTarget>& target) {
+    platform::Camera& camera = holder.addComponent<platform::Camera>();
+    if (platform::SceneObject* source = scene().find("uiTarget"))
+        if (const platform::Camera* original = source->getComponent<platform::Camera>())
+            copyCameraSettings(*original, camera);
+    camera.setTargetTexture(target);
+    // The view's height that holds the canvas as the screen shows it at its scale.
+    const platform::ScreenInfo& screen = platform::screen();
+    const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
+    camera.orthographicSize = scaleX * static_cast<float>(m_height) /
+                              (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+    return camera;
+}
+
 std::string bufferTemp::artworkFolder() const {
     return phonePlatform() ? platform::persistentDataPath() + "/lib/" : m_sysInfo.workPath + "lib/";
 }
@@ -123,6 +138,13 @@ platform::Task bufferTemp::OnShow(int type) {
     if (type == 0) {
         platform::TaskHandle exported = startTask(exportPng());
         co_await exported;
+        co_return;
+    }
+    // In the frames before start-up has made the first layer (a bundle platform waits for its
+    // shader bundle first) there is no painting to save: a file with no layers would be refused
+    // by every reader.
+    if (m_layerList.empty() || !texture) {
+        platform::logInfo(type == 2 ? "autosave" : "save", ": the canvas is not ready yet; nothing is written");
         co_return;
     }
     const std::string folder = artworkFolder();
@@ -197,20 +219,12 @@ platform::Task bufferTemp::exportPng() {
     std::shared_ptr<RenderTarget> shot = *made;
     platform::Scene& s = scene();
     platform::SceneObject* map = s.find("map");
-    platform::SceneObject* source = s.find("uiTarget");
     platform::SceneObject& copy = s.create("uiTarget_export", map ? &map->transform() : nullptr);
     copy.transform().setLocalPosition({0, 0, -10});
     copy.transform().setLocalEulerAngles({0, 0, 0});
     copy.transform().setLocalScale({1, 1, 1});
-    platform::Camera& camera = copy.addComponent<platform::Camera>();
-    if (source)
-        if (const platform::Camera* original = source->getComponent<platform::Camera>()) copyCameraSettings(*original, camera);
+    platform::Camera& camera = addCanvasCamera(copy, shot);
     camera.orthographic = true;
-    camera.setTargetTexture(shot);
-    const platform::ScreenInfo& screen = platform::screen();
-    const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
-    camera.orthographicSize = scaleX * static_cast<float>(m_height) /
-                              (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
     co_await platform::nextFrame();
     co_await platform::nextFrame();
 
@@ -250,11 +264,9 @@ bool bufferTemp::loadArtwork() {
     Artwork& artwork = *read;
     const ArtworkHeader& h = artwork.header;
 
-    // 2.
+    // A sheet of the artwork's size, emptied of its first layer.
     const std::string path = m_filePath;
-    m_width = h.width;
-    m_height = h.height;
-    onSetPaper("");
+    if (!newSheet(h.width, h.height, "Cannot open")) return false;
     for (const auto& l : m_layerList) {
         for (RenderTarget* t : {l->layer.get(), l->data.get(), l->info.get()}) fillTarget(t, kBlankColour);
         if (l->ui) scene().destroy(l->ui);
@@ -265,7 +277,7 @@ bool bufferTemp::loadArtwork() {
     layer_index = 0;
     m_filePath = path;
 
-    // 3.
+    // The canvas type, the paper and its values of the file.
     m_canvasType = h.canvasType;
     onPaperMat();
     m_sysInfo.paper_type = h.paperType;
@@ -276,10 +288,10 @@ bool bufferTemp::loadArtwork() {
     m_sysInfo._paper_grain_scale = h.paperGrainScale;
     m_sysInfo.m_paper_scale = h.paperScale;
 
-    // 4. The previews go only as far as the CPU image.
+    // The previews go only as far as the CPU image.
     uploadPixels(artwork.preview, nullptr);
 
-    // 5.
+    // The layers, bottom first.
     for (ArtworkLayer& record : artwork.layers) {
         m_button_t = 0;
         onButton("add_layer");
@@ -295,7 +307,7 @@ bool bufferTemp::loadArtwork() {
         }
     }
 
-    // 6.
+    // The painting drawn and the first layer current.
     reDraw(0);
     layer_id = 0;
     if (DrawLayer* first = currentLayer()) {
@@ -330,8 +342,8 @@ namespace {
 
 // Images that could not become a sheet are refused from their header, undecoded.
 platform::ImageLimits sheetImageLimits() {
-    return {static_cast<std::uint32_t>(std::min(platform::gpu::maxTextureSide(), bufferTemp::kMaxSheetSide)),
-            static_cast<std::uint64_t>(bufferTemp::kMaxSheetPixels)};
+    return {static_cast<std::uint32_t>(std::min(platform::gpu::maxTextureSide(), kMaxSheetSide)),
+            static_cast<std::uint64_t>(kMaxSheetPixels)};
 }
 
 }  // namespace
@@ -363,12 +375,12 @@ platform::Task bufferTemp::onShowLib() {
         }
         // Quarter-size pictures for the list.
         auto reduce = [&](const std::shared_ptr<CpuImage>& image) -> std::shared_ptr<RenderTarget> {
-            auto t = RenderTarget::create(std::max(image->width() / 4, 1), std::max(image->height() / 4, 1));
+            std::shared_ptr<RenderTarget> t = makeTarget(image->width() / 4, image->height() / 4);
             if (!t || !m_layerMat) return nullptr;
             m_layerMat->setInt("useHeightMap", 50);
-            platform::gpu::blit(image.get(), **t, m_layerMat.get());
+            platform::gpu::blit(image.get(), *t, m_layerMat.get());
             m_layerMat->setInt("useHeightMap", 0);
-            return *t;
+            return t;
         };
         item.colour = reduce(first);
         item.thickness = reduce(second);
@@ -429,9 +441,7 @@ platform::Task bufferTemp::loadImage(std::string path) {
         showText(getString("Cannot open") + ": " + getString(hasPixels ? "reason_too_large" : "reason_damaged"));
         co_return;
     }
-    m_width = image.width;
-    m_height = image.height;
-    onSetPaper("");
+    if (!newSheet(image.width, image.height, "Cannot open")) co_return;
     if (!m_layerList.empty()) {
         auto upload = CpuImage::fromImage(image);
         if (upload) platform::copyTexture(**upload, *m_layerList[0]->layer);
@@ -597,16 +607,7 @@ platform::Task bufferTemp::drawImage(int /*unused*/) {
         cameraObject = &copy;
         copy.transform().setLocalPosition({0, 0, -5});
         copy.transform().setLocalScale({1, 1, 1});
-        platform::Camera& camera = copy.addComponent<platform::Camera>();
-        if (platform::SceneObject* source = s.find("uiTarget"))
-            if (const platform::Camera* original = source->getComponent<platform::Camera>())
-                copyCameraSettings(*original, camera);
-        camera.setTargetTexture(m_ui_texture);
-        camera.cullingMask = platform::layerBit(platform::render_layer::kWater);
-        const platform::ScreenInfo& screen = platform::screen();
-        const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
-        camera.orthographicSize = scaleX * static_cast<float>(m_height) /
-                                  (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+        addCanvasCamera(copy, m_ui_texture).cullingMask = platform::layerBit(platform::render_layer::kWater);
         if (bufferTemp* main = mainEngine(s); main && main->m_image_show_ui) {
             main->m_image_show_ui->setActive(true);
             if (auto* r = main->m_image_show_ui->getComponent<platform::MeshRenderer>(); r && r->material())

@@ -45,13 +45,13 @@ const platform::Touch* stylusTouch(const Input& input) {
     return stylus;
 }
 
-std::string twoDecimals(float v) {
+}  // namespace
+
+std::string bufferTemp::twoDecimals(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
     return text;
 }
-
-}  // namespace
 
 // [SECTION] Queue and pointer ------------------------------------------------------------------
 
@@ -97,15 +97,14 @@ void bufferTemp::frameStep() {
     const platform::RuntimePlatform runtime = platform::runtimePlatform();
     m_wheelPending += input.wheelDelta();
 
-    // 1.
     updateLayerThumbnails();
 
-    // 2. Gestures of three fingers, or of a finger and a stylus, are none of ours.
+    // Gestures of three fingers, or of a finger and a stylus, are none of ours.
     const auto& touches = input.touches();
     if (touches.size() > 2) return;
     if (touches.size() == 2 && touches[0].kind != touches[1].kind) return;
 
-    // 3. The dynamic tip follows the pen model.
+    // The dynamic tip follows the pen model.
     const platform::PenState& pen = input.pen();
     if (m_info.m_shapePressureType == 3 && m_canvasType > 0 && m_drawToolsType == 1 && pen.present &&
         pen.pressure != 0) {
@@ -118,16 +117,15 @@ void bufferTemp::frameStep() {
         if (m_shape_buffer && m_shape) platform::copyTexture(*m_shape_buffer, *m_shape);
     }
 
-    // 4. 5.
+    // The pen present, a pen touching with pressure taking the input type, a stylus touch.
     m_drawTools = input.penPresent();
     if (m_sysInfo.manualToolsType == 0 && pen.present && pen.pressure > 0) m_drawToolsType = 1;
     stylusScan();
     followPenEnd();
 
-    // 6.
     rightDragContinue();
 
-    // 7. Input cool-down.
+    // Input cool-down: a release while it is 5 or more drops it to 3.
     if (m_button_t >= 1) {
         const int before = m_button_t;
         m_button_t -= 1;
@@ -138,23 +136,22 @@ void bufferTemp::frameStep() {
         if (before >= 5 && released) m_button_t = 3;
     }
 
-    // 8.
+    // On the development host the move sampling runs here too, without its status text.
     if (runtime == platform::RuntimePlatform::WindowsDevelopmentHost) moveSampling(false);
 
-    // 9.
+    // The brush preview takes no input.
     if (object().name() == "show_image") return;
 
-    // 10.
     if (keyboardShortcuts()) return;
 
-    // 11.
+    // On the desktop player Right Shift held makes the dab amount the taper of the stroke's
+    // first points instead of the pressure.
     if (runtime == platform::RuntimePlatform::WindowsPlayer)
         pressure_type = input.keyHeld(Key::RightShift) ? 1 : 0;
 
-    // 12.
     if (m_drawToolsType != 2 && pressAndStrokeStart()) return;
 
-    // 13. 14.
+    // The release and the gestures, then the right button, the light and the held shortcut keys.
     if (releaseAndGesture()) return;
     rightDragStartStop();
     gyroscopeLight();
@@ -491,11 +488,11 @@ void bufferTemp::colourPick(Vec2 at) {
     const int bottom = std::max(truncated(c.y - 5), 0);
     const int height = bottom + 10 > m_height ? m_height - bottom - 1 : 10;
     if (width <= 0 || height <= 0) return;
-    auto region = platform::RenderTarget::create(10, 10);
+    std::shared_ptr<platform::RenderTarget> region = makeTarget(10, 10);
     auto sample = platform::CpuImage::create(10, 10);
     if (!region || !sample) return;
-    platform::copyTextureRegion(*texture, left, bottom, width, height, **region, 0, 0);
-    (*sample)->readPixels(**region, {0, 0, 10, 10}, 0, 0);
+    platform::copyTextureRegion(*texture, left, bottom, width, height, *region, 0, 0);
+    (*sample)->readPixels(*region, {0, 0, 10, 10}, 0, 0);
     const std::uint8_t* centre = (*sample)->pixels().at(5, 5);
     if (centre[3] == 0) return;
     (*sample)->apply();

@@ -31,7 +31,6 @@
 namespace gesso {
 
 using platform::RenderTarget;
-using platform::RenderTargetOptions;
 
 namespace {
 
@@ -50,24 +49,13 @@ CanvasSize canvasSize(const bufferTemp& engine) {
     return {engine.m_width, engine.m_height};
 }
 
-std::shared_ptr<RenderTarget> makeCanvasTarget(int width, int height, Access access) {
-    RenderTargetOptions options;
-    options.randomWrite = access == Access::RandomWrite;
-    options.wrap = platform::TextureWrap::Clamp;
-    auto target = RenderTarget::create(std::max(width, 1), std::max(height, 1), options);
-    if (!target) {
-        platform::logError("layer target ", width, " x ", height, ": ", target.message());
-        return nullptr;
-    }
-    return *target;
-}
-
 // Three new targets holding copies of the source's colour, height and info, or false (and
 // nothing made) when the GPU cannot make them.
 bool copyTargets(const DrawLayer& source, DrawLayer& dest, int width, int height, Access access) {
-    auto colour = makeCanvasTarget(width, height, access);
-    auto heightCopy = makeCanvasTarget(width, height, access);
-    auto info = makeCanvasTarget(width, height, access);
+    const bool randomWrite = access == Access::RandomWrite;
+    auto colour = bufferTemp::makeTarget(width, height, randomWrite);
+    auto heightCopy = bufferTemp::makeTarget(width, height, randomWrite);
+    auto info = bufferTemp::makeTarget(width, height, randomWrite);
     if (!colour || !heightCopy || !info) return false;
     if (source.layer) platform::copyTexture(*source.layer, *colour);
     if (source.data) platform::copyTexture(*source.data, *heightCopy);
@@ -121,13 +109,17 @@ void bufferTemp::addLayer() {
     }
     const auto [w, h] = canvasSize(*this);
     auto added = std::make_shared<DrawLayer>();
-    added->layer = makeCanvasTarget(w, h, Access::RandomWrite);
-    added->data = makeCanvasTarget(w, h, Access::RandomWrite);
-    added->info = makeCanvasTarget(w, h, Access::RandomWrite);
+    added->layer = makeTarget(w, h, true);
+    added->data = makeTarget(w, h, true);
+    added->info = makeTarget(w, h, true);
     if (!added->layer || !added->data || !added->info) {
         platform::logError("add_layer: no memory for a ", w, " x ", h, " layer");
         return;
     }
+    pushLayer(added);
+}
+
+void bufferTemp::pushLayer(const std::shared_ptr<DrawLayer>& added) {
     added->p = 0;
     added->index = layer_record++;
     m_layerList.push_back(added);

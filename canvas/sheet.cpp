@@ -1,5 +1,12 @@
-// The sheet: a new sheet of the canvas size (onSetPaper), clearing it (onPaperMat_f), and the
-// fixed sheet sizes of the size commands.
+// The sheet: the targets of a sheet, a new sheet (newSheet, onSetPaper), clearing it
+// (onPaperMat_f), the paper material, the light, and the sheet size commands.
+//
+// Index of this file:
+//   [SECTION] Sheet targets
+//   [SECTION] New sheet
+//   [SECTION] Paper material
+//   [SECTION] Light
+//   [SECTION] Sheet size commands
 
 #include "canvas/buffer_temp.h"
 
@@ -17,64 +24,132 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "ui/strings/english.h"
 #include "ui/strings/strings.h"
 
 namespace gesso {
 
 using platform::RenderTarget;
 
+// [SECTION] Sheet targets ------------------------------------------------------------------
+
+bool bufferTemp::SheetTargets::complete() const {
+    for (const auto* t : {&tempBuffer, &tempBufferHeight, &colorBuffer, &m_colorBuffer, &texture, &texture_t, &tex_t,
+                          &layer, &buffer_layer, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_copy, &m_paperInfo_bak})
+        if (!*t) return false;
+    return mat_e && texCopy;
+}
+
 namespace {
 
+// A target of makeSheetTargets, or nullptr once the tests' allocation limit is spent.
+std::shared_ptr<RenderTarget> sheetTarget(int width, int height, bool randomWrite) {
+    if (bufferTemp::s_sheetTargetsLeft == 0) {
+        platform::logError("render target ", width, " x ", height, ": no memory (test limit)");
+        return nullptr;
+    }
+    if (bufferTemp::s_sheetTargetsLeft > 0) --bufferTemp::s_sheetTargetsLeft;
+    return bufferTemp::makeTarget(width, height, randomWrite);
+}
+
+std::shared_ptr<platform::CpuImage> sheetImage(int width, int height) {
+    auto image = platform::CpuImage::create(width, height);
+    if (!image) {
+        platform::logError("canvas image ", width, " x ", height, ": ", image.message());
+        return nullptr;
+    }
+    return *image;
+}
 
 }  // namespace
 
-void bufferTemp::onSetPaper(const std::string& /*unused*/) {
-    // 1. 2.
-    m_paper_scale = 1;
-    const int w0 = m_width, h0 = m_height;
-    for (auto* t : {&tempBuffer, &tempBufferHeight, &colorBuffer, &m_colorBuffer, &tex_t, &texture, &texture_t, &layer,
-                    &m_paperInfo, &m_paperInfo_t, &m_paperInfo_bak, &m_paperInfo_copy})
-        t->reset();
-    mat_e.reset();
-    texCopy.reset();
+bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
+    SheetTargets t;
+    t.mat_e = sheetImage(w, h);
+    t.texCopy = sheetImage(240, 240);
+    t.tempBuffer = sheetTarget(w, h, false);
+    t.tempBufferHeight = sheetTarget(w, h, true);
+    t.colorBuffer = sheetTarget(240, 240, true);
+    t.m_colorBuffer = sheetTarget(240, 240, false);
+    t.texture = sheetTarget(w, h, true);
+    t.texture_t = sheetTarget(w, h, true);
+    t.tex_t = sheetTarget(w, h, false);
+    t.layer = sheetTarget(w, h, true);
+    t.buffer_layer = sheetTarget(w, h, false);
+    t.m_paperInfo = sheetTarget(w, h, true);
+    t.m_paperInfo_t = sheetTarget(w, h, true);
+    t.m_paperInfo_copy = sheetTarget(w, h, false);
+    t.m_paperInfo_bak = sheetTarget(w, h, true);
+    return t;
+}
 
-    // 3.
-    if (auto image = platform::CpuImage::create(w0, h0)) mat_e = *image;
-    tempBuffer = makeTarget(w0, h0, false);
-    tempBufferHeight = makeTarget(w0, h0, true);
+void bufferTemp::useSheetTargets(SheetTargets&& made) {
+    mat_e = std::move(made.mat_e);
+    texCopy = std::move(made.texCopy);
+    tempBuffer = std::move(made.tempBuffer);
+    tempBufferHeight = std::move(made.tempBufferHeight);
+    colorBuffer = std::move(made.colorBuffer);
+    m_colorBuffer = std::move(made.m_colorBuffer);
+    texture = std::move(made.texture);
+    texture_t = std::move(made.texture_t);
+    tex_t = std::move(made.tex_t);
+    layer = std::move(made.layer);
+    buffer_layer = std::move(made.buffer_layer);
+    m_paperInfo = std::move(made.m_paperInfo);
+    m_paperInfo_t = std::move(made.m_paperInfo_t);
+    m_paperInfo_copy = std::move(made.m_paperInfo_copy);
+    m_paperInfo_bak = std::move(made.m_paperInfo_bak);
+    // The work-region scratch targets follow the first segment's size.
     _rt.assign(4, nullptr);
     _mrt.assign(4, nullptr);
-    colorBuffer = makeTarget(240, 240, true);
-    m_colorBuffer = makeTarget(240, 240, false);
-    texture = makeTarget(w0, h0, true);
-    texture_t = makeTarget(w0, h0, true);
-    layer = makeTarget(w0, h0, true);
-    if (auto image = platform::CpuImage::create(240, 240)) texCopy = *image;
-    texCopyHeight = makeTarget(240, 240, false);
-    m_paperInfo = makeTarget(w0, h0, true);
-    m_paperInfo_t = makeTarget(w0, h0, true);
-    m_paperInfo_copy = makeTarget(w0, h0, false);
-    m_paperInfo_bak = makeTarget(w0, h0, true);
-    buffer_layer = makeTarget(w0, h0, false);
+}
 
-    // 4. 5. 6.
+// [SECTION] New sheet ----------------------------------------------------------------------
+
+bool bufferTemp::onSetPaper(const std::string& /*unused*/) { return newSheet(m_width, m_height); }
+
+bool bufferTemp::newSheet(int width, int height, std::string_view noteTitle) {
+    std::optional<NewSheet> made = makeNewSheet(width, height, noteTitle);
+    if (!made) return false;
+    replaceSheet(std::move(*made));
+    return true;
+}
+
+std::optional<bufferTemp::NewSheet> bufferTemp::makeNewSheet(int width, int height, std::string_view noteTitle) {
+    NewSheet made{makeSheetTargets(width, height), std::make_shared<DrawLayer>(), nullptr, width, height};
+    made.firstLayer->layer = sheetTarget(width, height, true);
+    made.firstLayer->data = sheetTarget(width, height, true);
+    made.firstLayer->info = sheetTarget(width, height, true);
+    made.heightScratch = sheetTarget(240, 240, false);
+    const DrawLayer& first = *made.firstLayer;
+    if (made.targets.complete() && first.layer && first.data && first.info && made.heightScratch) return made;
+    platform::logError("new sheet ", width, " x ", height, ": no memory for its targets; the painting stays as it is");
+    showText(getString(noteTitle) + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " +
+             getString("reason_memory"));
+    return std::nullopt;
+}
+
+void bufferTemp::replaceSheet(NewSheet&& made) {
+    const int w0 = made.width, h0 = made.height;
+    m_width = w0;
+    m_height = h0;
+    m_paper_scale = 1;
+    useSheetTargets(std::move(made.targets));
+    texCopyHeight = std::move(made.heightScratch);
+
+    // The first contents: the paper colour image on the canvas object, the materials of the sheet.
     const platform::ScreenInfo& screen = platform::screen();
     ui_scale = screen.width < screen.height ? static_cast<float>(screen.width) / 700 : static_cast<float>(screen.width) / 1080;
-    tex_t = makeTarget(w0, h0, false);
     if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
     m_info.reset_color = 1;
     if (m_target)
         if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
             r->material()->setTexture("_MainTex", texture);
-
-    // 7. 8. 9.
     findKernels();
     freshSheetMaterials();
-
-    // 10. 11. 12.
     firstSheetContents();
 
-    // 13.
+    // The paper material shows the new targets at the sheet's size.
     if (m_paper_mat) {
         m_paper_mat->setTexture("_Texture2D", texture);
         m_paper_mat->setTexture("_paint", m_paperInfo);
@@ -91,7 +166,7 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
         m_layerMat->setFloat("light_y", 30);
     }
 
-    // 14. The history and the layers go; the first layer of the new sheet comes.
+    // The history and the layers go; the first layer of the new sheet comes.
     for (const auto& l : m_layerList)
         if (l->ui) scene().destroy(l->ui);
     m_layerList.clear();
@@ -99,9 +174,9 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
     m_layerListItem.clear();
     m_layerPosList.clear();
     layer_index = 0;
-    addLayer();
+    pushLayer(made.firstLayer);
 
-    // 15. 16.
+    // The surface of the sheet's shape at the first level, the brush size limit of its size.
     m_filePath.clear();
     m_draw_size = drawSizeFor(w0, h0);
     sceneType = 1;
@@ -110,7 +185,7 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
     removeOwnSurface();
     setSceneForLevel(m_sysInfo.m_mapLevel);
 
-    // 17.
+    // A blank sheet, the brush loaded again.
     layer_id = 0;
     onPaperMat_f(0);
     onLoadDraw(m_drawPath);
@@ -118,14 +193,19 @@ void bufferTemp::onSetPaper(const std::string& /*unused*/) {
 
 void bufferTemp::removeOwnSurface() {
     // A preview canvas showing at the same time has tiles of the same name under its own object.
+    // A canvas without an object of its own builds its tiles at the scene's root (setScene).
+    std::vector<platform::SceneObject*> tiles;
     if (m_target) {
-        std::vector<platform::SceneObject*> tiles;
         for (platform::Transform* child : m_target->transform().children())
             if (child->object().name() == "mapShow" && tiles.size() < 500) tiles.push_back(&child->object());
-        for (platform::SceneObject* tile : tiles) {
-            tile->setName("old");
-            scene().destroy(tile);
-        }
+    } else {
+        for (const auto& object : scene().objects())
+            if (object->name() == "mapShow" && !object->transform().parent() && tiles.size() < 500)
+                tiles.push_back(object.get());
+    }
+    for (platform::SceneObject* tile : tiles) {
+        tile->setName("old");
+        scene().destroy(tile);
     }
     if (platform::SceneObject* map = scene().find("map")) {
         map->transform().setPosition({0, 0, 0.5f});
@@ -170,7 +250,7 @@ void bufferTemp::pushPaperTextures() {
 }
 
 void bufferTemp::onPaperMat() {
-    // 1.
+    // The paper material of the canvas type.
     if (m_canvasType == 2 && m_map_material_a) {
         m_paper_mat = m_map_material_a;
         m_sysInfo.paper_type = 0;
@@ -179,11 +259,10 @@ void bufferTemp::onPaperMat() {
         m_sysInfo.paper_type = 1;
     }
     sceneType = 1;
-    // 2. 3. 4.
+    // The surface built again with it, the paper values on it, its relief for the zoom.
     pushPaperTextures();
     rebuildSurface();
     pushPaperSettings();
-    // 5.
     if (m_target) config_scale(m_target->transform().lossyScale());
     pushPaperTextures();
     reDraw(0);
@@ -285,12 +364,15 @@ int parseSize(const std::string& text) {
 
 }  // namespace
 
-std::string bufferTemp::sheetSizeProblem(int width, int height) {
-    if (width <= 0 || height <= 0) return "the width and the height must be whole numbers above 0";
+std::string bufferTemp::sheetSizeProblem(int width, int height, Wording wording) {
+    const auto say = [wording](std::string_view key) {
+        return wording == Wording::Log ? english::getString(key) : getString(key);
+    };
+    if (width <= 0 || height <= 0) return say("sheet_size_whole");
     const int side = std::min(platform::gpu::maxTextureSide(), kMaxSheetSide);
-    if (width > side || height > side) return "a side may be at most " + std::to_string(side) + " pixels";
+    if (width > side || height > side) return say("sheet_side_limit") + " " + std::to_string(side) + " " + say("pixels");
     if (static_cast<long long>(width) * height > kMaxSheetPixels)
-        return "a sheet may hold at most " + std::to_string(kMaxSheetPixels) + " pixels";
+        return say("sheet_pixel_limit") + " " + std::to_string(kMaxSheetPixels) + " " + say("pixels");
     return {};
 }
 
@@ -311,13 +393,12 @@ void bufferTemp::newSheetFromDialog() {
     const int width = w ? parseSize(w->text()) : 0;
     const int height = h ? parseSize(h->text()) : 0;
     // A size the GPU or the memory cannot hold keeps the painting as it is.
-    if (const std::string problem = sheetSizeProblem(width, height); !problem.empty()) {
+    if (const std::string problem = sheetSizeProblem(width, height, Wording::Interface); !problem.empty()) {
+        platform::logInfo("new sheet ", width, " x ", height, ": ", sheetSizeProblem(width, height));
         showText(getString("New Canvas") + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " + problem);
         return;
     }
-    m_width = width;
-    m_height = height;
-    onSetPaper("");
+    if (!newSheet(width, height)) return;
     reDraw(0);
     if (m_ui) m_ui->setActive(false);
     if (DrawLayer* current = currentLayer()) {
@@ -327,10 +408,11 @@ void bufferTemp::newSheetFromDialog() {
 }
 
 void bufferTemp::newSheetOfSize(int width, int height) {
+    std::optional<NewSheet> made = makeNewSheet(width, height, "New Canvas");
+    if (!made) return;
+    // The default brush comes with the new sheet, which loads the brush again as it ends.
     onLoadDraw("data:draw0");
-    m_width = width;
-    m_height = height;
-    onSetPaper("");
+    replaceSheet(std::move(*made));
     reDraw(0);
     if (m_ui) m_ui->setActive(false);
 }

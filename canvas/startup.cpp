@@ -1,17 +1,16 @@
-// Start1: the start-up sequence of a canvas engine, main canvas or preview.
+// Start1: the start-up sequence of a canvas engine, main canvas or preview. Start1 itself holds
+// the order and the frames it waits for; each step is a function of its own below.
 //
 // Index of this file:
-//   [SECTION] Canvas size and mode (steps 1-3)
-//   [SECTION] Folders (4-5)
-//   [SECTION] Sizes (6-10)
-//   [SECTION] Render targets (11-15)
-//   [SECTION] First contents (16)
-//   [SECTION] Shader bundle and brush package (17-19)
-//   [SECTION] Settings (20-25)
-//   [SECTION] Scene (26-28)
-//   [SECTION] Brush and paints (29-33)
-//   [SECTION] First layer (34-35)
-//   [SECTION] Light, sensors, panels, input and final drawing (36-52)
+//   [SECTION] Canvas size and mode
+//   [SECTION] Sizes
+//   [SECTION] Render targets
+//   [SECTION] First contents
+//   [SECTION] Shader bundle and brush package
+//   [SECTION] Settings
+//   [SECTION] Scene
+//   [SECTION] Brush and paints
+//   [SECTION] Light, sensors, panels, input and final drawing
 
 #include "canvas/buffer_temp.h"
 
@@ -37,10 +36,6 @@
 
 namespace gesso {
 
-using platform::Color;
-using platform::RenderTarget;
-using platform::RenderTargetOptions;
-
 namespace {
 
 // The resource names of the bundle and brush package by platform.
@@ -64,100 +59,16 @@ const char* brushPackageName(platform::RuntimePlatform p) {
 }  // namespace
 
 platform::Task bufferTemp::Start1() {
-    platform::Scene& s = scene();
-    const platform::ScreenInfo& screen = platform::screen();
-    const float screenW = static_cast<float>(screen.width);
-    const float screenH = static_cast<float>(screen.height);
-    platform::Input& input = platform::input();
-
-    // [SECTION] Canvas size and mode
-    m_width = screen.width > screen.height ? 900 : 400;
-    m_height = static_cast<int>(screenH / screenW * static_cast<float>(m_width));
-    if (object().name() == "image") draw_image = 1;
-    if (object().name() == "showImage_dlg") draw_image = 2;
-    if (draw_image > 0) {
-        m_width = 500;
-        m_height = 200;
-        mouse_t = 50;
-    }
-    layer_record = 0;
-
-    // [SECTION] Folders
-    const std::string dataPath = platform::persistentDataPath();
+    chooseCanvasSize();
     const std::string workFolder = computeWorkFolder();
     if (platform::Status made = createWorkFolders(workFolder); !made)
         platform::logWarning("start-up: ", made.message());
+    resetSizesAndKernels();
+    makeStartupTargets();
+    showFirstContents();
 
-    // [SECTION] Sizes
-    gpu_draw = 0;
-    m_sysInfo = SysInfo{};
-    m_draw_size = drawSizeFor(m_width, m_height);
-    m_button_t = 0;
-    m_screenWidth = screen.width;
-    m_screenHeight = screen.height;
-    updateUiUnit();
-    findKernels();
-
-    // [SECTION] Render targets
-    if (auto image = platform::CpuImage::create(m_width, m_height)) mat_e = *image;
-    const int W = mat_e ? mat_e->width() : m_width;
-    const int H = mat_e ? mat_e->height() : m_height;
-    tempBuffer = makeTarget(W, H);
-    tempBufferHeight = makeTarget(W, H, true);
-    _rt.assign(4, nullptr);
-    _mrt.assign(4, nullptr);
-    colorBuffer = makeTarget(240, 240, true);
-    m_colorBuffer = makeTarget(240, 240);
-    texture = makeTarget(W, H, true);
-    texture_t = makeTarget(W, H, true);
-    buffer_layer = makeTarget(W, H);
-    layer = makeTarget(W, H, true);
-    if (auto image = platform::CpuImage::create(240, 240, mat_e && mat_e->mipLevels() > 1 ? platform::MipLevels::Generated : platform::MipLevels::None)) texCopy = *image;
-    m_paperInfo = makeTarget(W, H, true);
-    m_paperInfo_t = makeTarget(W, H, true);
-    m_paperInfo_copy = makeTarget(W, H);
-    m_paperInfo_bak = makeTarget(W, H, true);
-    for (auto* t : {&layer, &texture, &buffer_layer, &texture_t, &colorBuffer, &m_colorBuffer})
-        *t = config_renderTexture(*t, 0, 0, nullptr);
-    texCopy = config_texture(texCopy, 0, 0, nullptr);
-    m_shape_buffer = makeTarget(1024, 1024);
-    ui_scale = screen.height > screen.width ? screenW / 700 : screenW / 1080;
-    tex_t = makeTarget(W, H);
-    m_ui_buffer = makeTarget(W / 5, H / 5);
-    m_ui_texture = draw_image > 0 ? makeTarget(W, H) : makeTarget(W / 5, H / 5);
-    if (draw_image == 0)
-        if (platform::SceneObject* uiTarget = s.find("uiTarget"))
-            if (auto* camera = uiTarget->getComponent<platform::Camera>()) camera->setTargetTexture(m_ui_buffer);
-
-    // [SECTION] First contents
-    if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
-    m_info.reset_color = 1;
-    if (m_target)
-        if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
-            r->material()->setTexture("_MainTex", texture);
-    freshSheetMaterials();
-    firstSheetContents();
-    dataBytes.reset();
-
-    // [SECTION] Shader bundle and brush package
-    const platform::RuntimePlatform runtime = platform::runtimePlatform();
-    const char* bundleName = bundleResourceName(runtime);
-    if (!bundleName) {
-        platform::logInfo("Not running on Android: ", platform::runtimePlatformName(runtime));
-    } else if (draw_image == 0) {
-        if (auto bytes = platform::loadResourceBytes(bundleName); bytes && !bytes->empty())
-            dataBytes = Decipher(*bytes, bundleKey());
-    }
-    if (draw_image == 0) {
-        if (auto bytes = platform::loadResourceBytes(brushPackageName(runtime)); bytes && !bytes->empty()) {
-            if (auto package = platform::AssetPackage::read(*bytes)) {
-                brushesList = std::make_shared<platform::AssetPackage>(std::move(*package));
-                platform::logDebug("load: dataBytes");
-            } else {
-                platform::logWarning("brush package ", brushPackageName(runtime), ": ", package.message());
-            }
-        }
-    }
+    // The shader bundle is patched over the next frames; start-up waits for its hand-shake.
+    loadBundleAndBrushPackage();
     const PatchSet* patches = platformPatchSet();
     const bool haveBundle = draw_image == 0 && dataBytes.has_value();
     if (haveBundle) {
@@ -172,7 +83,114 @@ platform::Task bufferTemp::Start1() {
     if (haveBundle)
         while (code == 1) co_await platform::nextFrame();
 
-    // [SECTION] Settings
+    applyStartupSettings(workFolder);
+    placeStartupScene();
+    startupBrushAndPaints();
+
+    // The first layer; a preview canvas goes on to its replay here.
+    m_button_t = 0;
+    onButton("add_layer");
+    if (draw_image > 0) {
+        startTask(drawImage(0));
+        co_return;
+    }
+
+    startLightSensorsAndPanels();
+    if (scene().find("color")) co_await platform::nextFrame();
+    startInputAndInterfaceTexture();
+    // The interface picture is copied after each of the next two frames have drawn it.
+    co_await platform::nextFrame();
+    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
+    co_await platform::nextFrame();
+    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
+    finishStartup();
+}
+
+// [SECTION] Canvas size and mode ------------------------------------------------------------------
+
+void bufferTemp::chooseCanvasSize() {
+    const platform::ScreenInfo& screen = platform::screen();
+    m_width = screen.width > screen.height ? 900 : 400;
+    m_height = static_cast<int>(static_cast<float>(screen.height) / static_cast<float>(screen.width) *
+                                static_cast<float>(m_width));
+    if (object().name() == "image") draw_image = 1;
+    if (object().name() == "showImage_dlg") draw_image = 2;
+    if (draw_image > 0) {
+        m_width = 500;
+        m_height = 200;
+        mouse_t = 50;
+    }
+    layer_record = 0;
+}
+
+// [SECTION] Sizes --------------------------------------------------------------------------------
+
+void bufferTemp::resetSizesAndKernels() {
+    const platform::ScreenInfo& screen = platform::screen();
+    gpu_draw = 0;
+    m_sysInfo = SysInfo{};
+    m_draw_size = drawSizeFor(m_width, m_height);
+    m_button_t = 0;
+    m_screenWidth = screen.width;
+    m_screenHeight = screen.height;
+    updateUiUnit();
+    findKernels();
+}
+
+// [SECTION] Render targets -----------------------------------------------------------------------
+
+void bufferTemp::makeStartupTargets() {
+    const platform::ScreenInfo& screen = platform::screen();
+    const float screenW = static_cast<float>(screen.width);
+    // A failed target is logged and left empty: start-up goes on with what it could make.
+    useSheetTargets(makeSheetTargets(m_width, m_height));
+    m_shape_buffer = makeTarget(1024, 1024);
+    ui_scale = screen.height > screen.width ? screenW / 700 : screenW / 1080;
+    m_ui_buffer = makeTarget(m_width / 5, m_height / 5);
+    m_ui_texture = draw_image > 0 ? makeTarget(m_width, m_height) : makeTarget(m_width / 5, m_height / 5);
+    if (draw_image == 0)
+        if (platform::SceneObject* uiTarget = scene().find("uiTarget"))
+            if (auto* camera = uiTarget->getComponent<platform::Camera>()) camera->setTargetTexture(m_ui_buffer);
+}
+
+// [SECTION] First contents -----------------------------------------------------------------------
+
+void bufferTemp::showFirstContents() {
+    if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
+    m_info.reset_color = 1;
+    if (m_target)
+        if (auto* r = m_target->getComponent<platform::MeshRenderer>(); r && r->material())
+            r->material()->setTexture("_MainTex", texture);
+    freshSheetMaterials();
+    firstSheetContents();
+    dataBytes.reset();
+}
+
+// [SECTION] Shader bundle and brush package ------------------------------------------------------
+
+void bufferTemp::loadBundleAndBrushPackage() {
+    const platform::RuntimePlatform runtime = platform::runtimePlatform();
+    const char* bundleName = bundleResourceName(runtime);
+    if (!bundleName) {
+        platform::logInfo("Not running on Android: ", platform::runtimePlatformName(runtime));
+    } else if (draw_image == 0) {
+        if (auto bytes = platform::loadResourceBytes(bundleName); bytes && !bytes->empty())
+            dataBytes = Decipher(*bytes, bundleKey());
+    }
+    if (draw_image != 0) return;
+    if (auto bytes = platform::loadResourceBytes(brushPackageName(runtime)); bytes && !bytes->empty()) {
+        if (auto package = platform::AssetPackage::read(*bytes)) {
+            brushesList = std::make_shared<platform::AssetPackage>(std::move(*package));
+            platform::logDebug("load: dataBytes");
+        } else {
+            platform::logWarning("brush package ", brushPackageName(runtime), ": ", package.message());
+        }
+    }
+}
+
+// [SECTION] Settings -----------------------------------------------------------------------------
+
+void bufferTemp::applyStartupSettings(const std::string& workFolder) {
     m_mapLevel = 0;
     m_sysInfo = startupSystemInfo(workFolder);
     m_paper_scale = 1;
@@ -198,9 +216,12 @@ platform::Task bufferTemp::Start1() {
     draw_r = 0;
     pressure = 0;
     m_paper_scale = 1;
+}
 
-    // [SECTION] Scene
-    if (platform::SceneObject* ui = s.find("ui")) ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
+// [SECTION] Scene --------------------------------------------------------------------------------
+
+void bufferTemp::placeStartupScene() {
+    if (platform::SceneObject* ui = scene().find("ui")) ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
     if (m_paper_mat) {
         m_paper_mat->setFloat("_paper_uv_x", static_cast<float>(m_width) / 1000);
         m_paper_mat->setFloat("_paper_uv_y", static_cast<float>(m_height) / 1000);
@@ -215,8 +236,11 @@ platform::Task bufferTemp::Start1() {
     }
     sceneType = 1;
     setSceneForLevel(m_sysInfo.m_mapLevel);
+}
 
-    // [SECTION] Brush and paints
+// [SECTION] Brush and paints ---------------------------------------------------------------------
+
+void bufferTemp::startupBrushAndPaints() {
     setStartupBrushValues(m_info);
     struct PresetChange {
         const char* id;
@@ -238,19 +262,15 @@ platform::Task bufferTemp::Start1() {
     if (m_canvasType == 2) m_info.diluteRate = 0.3f;
     pushPaperSettings();
     if (m_target) config_scale(m_target->transform().lossyScale());
+}
 
-    // [SECTION] First layer
-    m_button_t = 0;
-    onButton("add_layer");
-    if (draw_image > 0) {
-        startTask(drawImage(0));
-        co_return;
-    }
+// [SECTION] Light, sensors, panels, input and final drawing ---------------------------------------
 
-    // [SECTION] Light, sensors, panels, input and final drawing
+void bufferTemp::startLightSensorsAndPanels() {
+    platform::Input& input = platform::input();
     m_light_pos = {0, 0, 0};
     m_light_con_pos = {46, 59, 0};
-    if (platform::SceneObject* light = s.find("light"))
+    if (platform::SceneObject* light = scene().find("light"))
         light->transform().setEulerAngles({46 + m_sysInfo.light_x, 59 + m_sysInfo.light_y, 0});
     if (input.gyroPresent()) {
         input.setGyroEnabled(true);
@@ -258,24 +278,26 @@ platform::Task bufferTemp::Start1() {
     }
     updateScreenRect();
     layoutFixedPanels();
-    if (s.find("color")) co_await platform::nextFrame();
+}
+
+void bufferTemp::startInputAndInterfaceTexture() {
     layoutColourSwatch();
     m_drawToolsType = std::max(m_sysInfo.manualToolsType - 1, 0);
-    m_drawTools = input.penPresent();
+    m_drawTools = platform::input().penPresent();
     if (m_ui)
         if (auto* r = m_ui->getComponent<platform::MeshRenderer>(); r && r->material())
             r->material()->setTexture("_ui_texture", m_ui_texture);
-    co_await platform::nextFrame();
-    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
-    co_await platform::nextFrame();
-    if (m_ui_buffer && m_ui_texture) platform::copyTexture(*m_ui_buffer, *m_ui_texture);
+}
+
+void bufferTemp::finishStartup() {
     const platform::DeviceInfo device = platform::deviceInfo();
     platform::logDebug("operating system: ", device.operatingSystem);
     platform::logDebug("device model: ", device.deviceModel);
     platform::logDebug("device type: ", device.deviceType);
     platform::logDebug("system language: ", platform::languageName(platform::systemLanguage()));
     platform::logDebug("device id: ", device.deviceId);
-    if (recovery_button) recovery_button->setActive(platform::fileExists(dataPath + "/lib/_save.img"));
+    if (recovery_button)
+        recovery_button->setActive(platform::fileExists(platform::persistentDataPath() + "/lib/_save.img"));
     onPaperMat_f(0);
     m_info._paintType = 0;
     relist_ui();

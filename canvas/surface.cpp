@@ -26,12 +26,14 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
                 std::vector<Vec2> uvs;
                 std::vector<Vec3> normals;
                 positions.reserve(static_cast<std::size_t>((a + 1) * (h + 1)));
+                // The counts are at most a few hundred: exact as floats.
+                const auto sx = static_cast<float>(size_x), sy = static_cast<float>(size_y);
                 for (int k = 0; k <= h; ++k)
                     for (int l = 0; l <= a; ++l) {
-                        float fx = i + static_cast<float>(l) / a;
-                        float fy = j + static_cast<float>(k) / h;
-                        positions.push_back({fx * B / size_x - B / 2, fy * E / size_y - E / 2, 0});
-                        uvs.push_back({fx / size_x, fy / size_y});
+                        float fx = static_cast<float>(i) + static_cast<float>(l) / static_cast<float>(a);
+                        float fy = static_cast<float>(j) + static_cast<float>(k) / static_cast<float>(h);
+                        positions.push_back({fx * B / sx - B / 2, fy * E / sy - E / 2, 0});
+                        uvs.push_back({fx / sx, fy / sy});
                         normals.push_back({0, 0, -1});
                     }
                 std::vector<std::uint32_t> triangles;
@@ -88,19 +90,8 @@ void bufferTemp::setSceneForLevel(int level) {
 }
 
 void bufferTemp::rebuildSurface() {
-    platform::Scene& s = scene();
-    // Renamed first, so the next search does not find a tile whose removal is still pending.
-    for (int n = 0; n < 500; ++n) {
-        platform::SceneObject* tile = s.find("mapShow");
-        if (!tile) break;
-        tile->setName("old");
-        s.destroy(tile);
-    }
-    if (platform::SceneObject* map = s.find("map")) {
-        map->transform().setPosition({0, 0, 0.5f});
-        map->transform().setEulerAngles({0, 0, 0});
-        map->transform().setLocalScale({1, 1, 1});
-    }
+    // Only this canvas's own tiles go: a preview canvas showing at the same time keeps its surface.
+    removeOwnSurface();
     setSceneForLevel(m_sysInfo.m_mapLevel);
 }
 

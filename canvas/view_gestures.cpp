@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "platform/engine/screen.h"
@@ -69,12 +68,6 @@ void turnAboutViewAxis(platform::Transform& t, float degrees) {
     t.setRotation(platform::Quat::axisAngle({0, 0, 1}, degrees) * t.rotation());
 }
 
-std::string twoDecimals(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
-    return text;
-}
-
 // Hue, saturation and value (each 0..1) of a colour: what the colour plane shows of the brush
 // colour.
 Vec3 hsvOf(platform::Color c) {
@@ -113,12 +106,9 @@ void bufferTemp::rightDragContinue() {
     canvas.setPosition(canvas.position() + offset);
 
     // The pivot stands where the pointer is, so that the next gesture finds it there.
-    platform::Scene& s = scene();
-    platform::SceneObject* pivot = s.find("mapCon");
-    if (!pivot) pivot = &s.create("mapCon");
-    pivot->setName("mapCon");
-    pivot->transform().setPosition({screenXtoGame(mouse.x), screenYtoGame(mouse.y), 0});
-    canvas.setParent(&pivot->transform(), true);
+    platform::SceneObject& pivot = viewPivot();
+    pivot.transform().setPosition({screenXtoGame(mouse.x), screenYtoGame(mouse.y), 0});
+    canvas.setParent(&pivot.transform(), true);
     canvas.setParent(nullptr, true);
 
     backdropRefresh();
@@ -152,10 +142,17 @@ void bufferTemp::rightDragStartStop() {
 // (type 1); a release is button 0 going up, or the tip lifted with no pressure.
 
 bool bufferTemp::keyHeldViewDrags() {
+    endOrStartKeyHeldDrag();
+    if (m_mouse_temp == 1 && panWithPointer()) return true;
+    if (m_mouse_temp == 2 && turnAndZoomWithPointer()) return true;
+    if (placeColourPlaneAtPointer()) return true;
+    return valueDrags();
+}
+
+void bufferTemp::endOrStartKeyHeldDrag() {
     Input& input = platform::input();
     const platform::PenState& pen = input.pen();
 
-    // 1. Stop.
     if (m_mouse_temp > 0) {
         const bool released = (m_drawToolsType == 0 && input.mouseUp(platform::kMouseLeft)) ||
                               (m_drawToolsType == 1 && !pen.tip && pen.pressure <= 0);
@@ -165,7 +162,6 @@ bool bufferTemp::keyHeldViewDrags() {
         }
     }
 
-    // 2. Start.
     const bool pressed = (m_drawToolsType == 0 && input.mouseDown(platform::kMouseLeft)) ||
                          (m_drawToolsType == 1 && pen.tip && pen.pressure > 0);
     if (m_mouse_temp == 0 && pressed) {
@@ -177,104 +173,105 @@ bool bufferTemp::keyHeldViewDrags() {
             m_mouse_temp = 2;
         }
     }
+}
 
-    // 3. Pan.
-    if (m_mouse_temp == 1) {
-        m_msgList.clear();
-        mouse_t = 0;
-        const Vec2 at = pointerPosition(PointerUse::Move);
-        const Vec3 g{screenXtoGame(at.x), screenYtoGame(at.y), 0};
-        if (m_posBak[0] == 0) {
-            m_posBak[0] = storedX(g.x);
-            m_posBak[1] = g.y;
-            return true;
-        }
-        const Vec3 prev{readX(m_posBak[0]), m_posBak[1], 0};
+bool bufferTemp::panWithPointer() {
+    m_msgList.clear();
+    mouse_t = 0;
+    const Vec2 at = pointerPosition(PointerUse::Move);
+    const Vec3 g{screenXtoGame(at.x), screenYtoGame(at.y), 0};
+    if (m_posBak[0] == 0) {
         m_posBak[0] = storedX(g.x);
         m_posBak[1] = g.y;
-        pivotView(
-            g,
-            [&](platform::Transform& pivot) {
-                clampScale(pivot, 0.3f, 4);
-                pivot.setPosition(pivot.position() + (g - prev));
-            },
-            5, 5);
-    }
-
-    // 4. Turn and zoom about the point where the drag began.
-    if (m_mouse_temp == 2) {
-        m_msgList.clear();
-        mouse_t = 0;
-        const Vec2 at = pointerPosition(PointerUse::Move);
-        const Vec3 g{screenXtoGame(at.x), screenYtoGame(at.y), 0};
-        if (m_posBak[0] == 0) {
-            m_posBak[0] = storedX(g.x);
-            m_posBak[1] = g.y;
-            m_posBak[2] = g.x;
-            m_posBak[3] = g.y;
-            m_posBak[4] = 0;
-            m_posBak[5] = 0;
-            platform::Scene& s = scene();
-            platform::SceneObject* pivot = s.find("mapCon");
-            if (!pivot) pivot = &s.create("mapCon");
-            pivot->setName("mapCon");
-            pivot->transform().setPosition(g);
-            pivot->transform().setEulerAngles({0, 0, 0});
-            return true;
-        }
-        const Vec3 prev{readX(m_posBak[0]), m_posBak[1], 0};
-        const Vec3 q{m_posBak[2], m_posBak[3], 0};
-        const float d = getLineLen(q.x, q.y, g.x, g.y);
-        const float a = getRotate(q.x, q.y, g.x, g.y);
-        float turn = shortestTurn(a - m_posBak[4]);
-        m_posBak[0] = storedX(g.x);
-        m_posBak[1] = g.y;
-        // Near the pivot the angle is unsteady: there the drag only zooms. The angle kept
-        // before the pointer first leaves that zone may be the start value 0, so that frame
-        // does not turn either.
-        if (d <= 2) turn = 0;
-        if (d > 2 && m_posBak[5] < 1) {
-            m_posBak[5] = 2;
-            turn = 0;
-        }
-        m_posBak[4] = a;
-        const float zoom = ((g.x - prev.x) + (g.y - prev.y)) * 0.25f;
-        pivotView(
-            q,
-            [&](platform::Transform& pivot) {
-                const Vec3 s = pivot.localScale();
-                pivot.setLocalScale({s.x + zoom, s.y + zoom, s.z + zoom});
-                clampScale(pivot, 0.3f, 4);
-                turnAboutViewAxis(pivot, turn);
-            },
-            15, 15);
-    }
-
-    // [SECTION] Colour plane at the pointer (F) and value drags (T, S, H, V) ---------------------
-    //
-    // A press with one of these keys held sets the cool-down to 100 (the press goes no further);
-    // while the key stays held each frame keeps it there, and the release drops it to 3, which
-    // ends the drag.
-    platform::Scene& s = scene();
-
-    if (input.keyHeld(Key::F) && m_button_t > 3) {
-        m_button_t = 100;
-        const Vec2 at = pointerPosition(PointerUse::Move);
-        if (platform::SceneObject* plane = s.find("plane")) {
-            m_useImage = 0;
-            plane->transform().setPosition({screenXtoGame(at.x), screenYtoGame(at.y), 0.4f});
-            showColors = 1;
-        }
         return true;
     }
+    const Vec3 prev{readX(m_posBak[0]), m_posBak[1], 0};
+    m_posBak[0] = storedX(g.x);
+    m_posBak[1] = g.y;
+    pivotView(
+        g,
+        [&](platform::Transform& pivot) {
+            clampScale(pivot, 0.3f, 4);
+            pivot.setPosition(pivot.position() + (g - prev));
+        },
+        5, 5);
+    return false;
+}
 
+// The turn and the zoom go about the point where the drag began.
+bool bufferTemp::turnAndZoomWithPointer() {
+    m_msgList.clear();
+    mouse_t = 0;
+    const Vec2 at = pointerPosition(PointerUse::Move);
+    const Vec3 g{screenXtoGame(at.x), screenYtoGame(at.y), 0};
+    if (m_posBak[0] == 0) {
+        m_posBak[0] = storedX(g.x);
+        m_posBak[1] = g.y;
+        m_posBak[2] = g.x;
+        m_posBak[3] = g.y;
+        m_posBak[4] = 0;
+        m_posBak[5] = 0;
+        platform::SceneObject& pivot = viewPivot();
+        pivot.transform().setPosition(g);
+        pivot.transform().setEulerAngles({0, 0, 0});
+        return true;
+    }
+    const Vec3 prev{readX(m_posBak[0]), m_posBak[1], 0};
+    const Vec3 q{m_posBak[2], m_posBak[3], 0};
+    const float d = getLineLen(q.x, q.y, g.x, g.y);
+    const float a = getRotate(q.x, q.y, g.x, g.y);
+    float turn = shortestTurn(a - m_posBak[4]);
+    m_posBak[0] = storedX(g.x);
+    m_posBak[1] = g.y;
+    // Near the pivot the angle is unsteady: there the drag only zooms. The angle kept
+    // before the pointer first leaves that zone may be the start value 0, so that frame
+    // does not turn either.
+    if (d <= 2) turn = 0;
+    if (d > 2 && m_posBak[5] < 1) {
+        m_posBak[5] = 2;
+        turn = 0;
+    }
+    m_posBak[4] = a;
+    const float zoom = ((g.x - prev.x) + (g.y - prev.y)) * 0.25f;
+    pivotView(
+        q,
+        [&](platform::Transform& pivot) {
+            const Vec3 s = pivot.localScale();
+            pivot.setLocalScale({s.x + zoom, s.y + zoom, s.z + zoom});
+            clampScale(pivot, 0.3f, 4);
+            turnAboutViewAxis(pivot, turn);
+        },
+        15, 15);
+    return false;
+}
+
+// [SECTION] Colour plane at the pointer (F) and value drags (T, S, H, V) -------------------------
+//
+// A press with one of these keys held sets the cool-down to 100 (the press goes no further);
+// while the key stays held each frame keeps it there, and the release drops it to 3, which
+// ends the drag.
+
+bool bufferTemp::placeColourPlaneAtPointer() {
+    if (!platform::input().keyHeld(Key::F) || m_button_t <= 3) return false;
+    m_button_t = 100;
+    const Vec2 at = pointerPosition(PointerUse::Move);
+    if (platform::SceneObject* plane = scene().find("plane")) {
+        m_useImage = 0;
+        plane->transform().setPosition({screenXtoGame(at.x), screenYtoGame(at.y), 0.4f});
+        showColors = 1;
+    }
+    return true;
+}
+
+bool bufferTemp::valueDrags() {
+    const Input& input = platform::input();
     const bool t = input.keyHeld(Key::T), sz = input.keyHeld(Key::S);
     const bool h = input.keyHeld(Key::H), v = input.keyHeld(Key::V);
     if (!(t || sz || h || v)) return false;
     if (input.keyHeld(Key::LeftAlt) || input.keyHeld(Key::LeftCtrl)) return false;
     if (input.touchCount() > 1 || m_button_t <= 3) return false;
 
-    // 1. A press with the mouse leaves no previous position (0, 0): the first frame is no motion.
+    // A press with the mouse leaves no previous position (0, 0): the first frame is no motion.
     m_button_t = 100;
     const Vec2 at = pointerPosition(PointerUse::Move);
     Vec2 prev{m_posBak[0], m_posBak[1]};
@@ -282,14 +279,12 @@ bool bufferTemp::keyHeldViewDrags() {
     m_posBak[0] = at.x;
     m_posBak[1] = at.y;
 
-    platform::SceneObject* houduObject = s.find("slider_houdu");
-    platform::SceneObject* sizeObject = s.find("slider_size");
+    platform::Scene& s = scene();
     platform::SceneObject* planeObject = s.find("plane");
-    platform::SceneObject* indexObject = s.find("index");
-    PointerReceiver* houdu = receiverOf(houduObject);
-    PointerReceiver* sizeSlider = receiverOf(sizeObject);
+    PointerReceiver* houdu = receiverOf(s.find("slider_houdu"));
+    PointerReceiver* sizeSlider = receiverOf(s.find("slider_size"));
     PointerReceiver* plane = receiverOf(planeObject);
-    PointerReceiver* index = receiverOf(indexObject);
+    PointerReceiver* index = receiverOf(s.find("index"));
     if (houdu && !houdu->isSlider()) houdu = nullptr;
     if (sizeSlider && !sizeSlider->isSlider()) sizeSlider = nullptr;
 
@@ -303,8 +298,8 @@ bool bufferTemp::keyHeldViewDrags() {
              screenYtoGame(static_cast<float>(screen.height)) - 2.4f * m_ui_width - 0.5f * e.y - screen_rect.y, 0.1f});
     };
 
-    // 2. Horizontal motion drives A, vertical motion drives B. Each key reads its panel; one
-    //    whose panel is missing leaves A and B as they are.
+    // Horizontal motion drives A, vertical motion drives B. Each key reads its panel; one whose
+    // panel is missing leaves A and B as they are.
     float A = 0, B = 0;
     if (t && houdu) A = houdu->value();
     if (sz && sizeSlider) A = sizeSlider->value();
@@ -317,60 +312,66 @@ bool bufferTemp::keyHeldViewDrags() {
     if (h && index) B = index->hsv().x;
     if (h && plane) showPlane();
 
-    // 3.
     A = std::clamp(A + dragStep(prev.x, at.x), 0.0f, 1.0f);
     B = std::clamp(B + dragStep(prev.y, at.y), 0.0f, 1.0f);
 
-    // 4. Without its panel a value does not move, and the status shows it as it stands.
-    if (t) {
-        if (houdu) {
-            houdu->setValue(A);
-            houdu->relist(0);
-            m_heightMapRate = std::pow(A, houdu_scale);
-        }
-        showText(getString("Thickness") + ": " + twoDecimals(m_heightMapRate));
-    }
-    if (sz) {
-        float shown = m_draw_size > 0 ? static_cast<float>(m_info.size) / m_draw_size : 0;
-        if (sizeSlider) {
-            sizeSlider->setValue(A);
-            sizeSlider->relist(0);
-            shown = std::pow(A, size_scale);
-            m_info.size = static_cast<int>(m_draw_size * shown);
-        }
-        showText(getString("Size") + ": " + twoDecimals(shown) + "(" + std::to_string(m_info.size) + ")");
-    }
-    if (v) {
-        Vec3 colour = hsvOf(m_color);
-        if (plane) {
-            colour = plane->hsv();
-            colour.y = A;
-            colour.z = B;
-            plane->setHsv(colour);
-            plane->relist(1);
-        }
-        showText(getString("Brightness") + ": " + twoDecimals(colour.z) + getString("Saturation") + ": " +
-                 twoDecimals(colour.y));
-    }
-    if (h) {
-        float hue = hsvOf(m_color).x;
-        if (index) {
-            Vec3 strip = index->hsv();
-            strip.x = B;
-            index->setHsv(strip);
-            index->relist(0);
-            hue = B;
-        }
-        if (plane) {
-            Vec3 colour = plane->hsv();
-            colour.x = A;
-            plane->setHsv(colour);
-            plane->relist(1);
-        }
-        showText(getString("Hue") + ": " + twoDecimals(hue));
-    }
-    // 5.
+    // Without its panel a value does not move, and the status shows it as it stands.
+    if (t) dragThickness(houdu, A);
+    if (sz) dragBrushSize(sizeSlider, A);
+    if (v) dragSaturationAndBrightness(plane, A, B);
+    if (h) dragHue(plane, index, A, B);
     return true;
+}
+
+void bufferTemp::dragThickness(PointerReceiver* slider, float A) {
+    if (slider) {
+        slider->setValue(A);
+        slider->relist(0);
+        m_heightMapRate = std::pow(A, houdu_scale);
+    }
+    showText(getString("Thickness") + ": " + twoDecimals(m_heightMapRate));
+}
+
+void bufferTemp::dragBrushSize(PointerReceiver* slider, float A) {
+    float shown = m_draw_size > 0 ? static_cast<float>(m_info.size) / m_draw_size : 0;
+    if (slider) {
+        slider->setValue(A);
+        slider->relist(0);
+        shown = std::pow(A, size_scale);
+        m_info.size = static_cast<int>(m_draw_size * shown);
+    }
+    showText(getString("Size") + ": " + twoDecimals(shown) + "(" + std::to_string(m_info.size) + ")");
+}
+
+void bufferTemp::dragSaturationAndBrightness(PointerReceiver* plane, float A, float B) {
+    Vec3 colour = hsvOf(m_color);
+    if (plane) {
+        colour = plane->hsv();
+        colour.y = A;
+        colour.z = B;
+        plane->setHsv(colour);
+        plane->relist(1);
+    }
+    showText(getString("Brightness") + ": " + twoDecimals(colour.z) + getString("Saturation") + ": " +
+             twoDecimals(colour.y));
+}
+
+void bufferTemp::dragHue(PointerReceiver* plane, PointerReceiver* index, float A, float B) {
+    float hue = hsvOf(m_color).x;
+    if (index) {
+        Vec3 strip = index->hsv();
+        strip.x = B;
+        index->setHsv(strip);
+        index->relist(0);
+        hue = B;
+    }
+    if (plane) {
+        Vec3 colour = plane->hsv();
+        colour.x = A;
+        plane->setHsv(colour);
+        plane->relist(1);
+    }
+    showText(getString("Hue") + ": " + twoDecimals(hue));
 }
 
 // [SECTION] Two fingers ------------------------------------------------------------------------
@@ -387,8 +388,8 @@ bool bufferTemp::twoFingerGesture() {
     const Vec3 a{screenXtoGame(touches[0].position.x), screenYtoGame(touches[0].position.y), 0};
     const Vec3 b{screenXtoGame(touches[1].position.x), screenYtoGame(touches[1].position.y), 0};
 
-    // 1. A pair just put down starts afresh too: when both fingers lift in one frame no single
-    //    touch is left to clear the history of the last pair.
+    // The first frame of a pair keeps its positions only. A pair just put down starts afresh too:
+    // when both fingers lift in one frame no single touch is left to clear the history of the last pair.
     const bool fresh = touches[0].phase == platform::TouchPhase::Began || touches[1].phase == platform::TouchPhase::Began;
     if (m_posBak[0] == 0 || fresh) {
         m_posBak[0] = storedX(a.x);
@@ -398,7 +399,7 @@ bool bufferTemp::twoFingerGesture() {
         return true;
     }
 
-    // 2.
+    // The change of spread and of angle since the last frame.
     const Vec3 prevA{readX(m_posBak[0]), m_posBak[1], 0};
     const Vec3 prevB{m_posBak[2], m_posBak[3], 0};
     m_posBak[0] = storedX(a.x);
@@ -409,10 +410,10 @@ bool bufferTemp::twoFingerGesture() {
     const float dd = getLineLen(a.x, a.y, b.x, b.y) - before;
     const float turn = shortestTurn(getRotate(a.x, a.y, b.x, b.y) - getRotate(prevA.x, prevA.y, prevB.x, prevB.y));
 
-    // 3.
+    // A change too large to be a gesture moves nothing.
     if (dd < -2 || dd > 2 || turn < -50 || turn > 50) return true;
 
-    // 4. Two fingers on one spot have no spread to zoom by.
+    // Zoom, pan and turn together. Two fingers on one spot have no spread to zoom by.
     const float zoom = before > 0 ? dd / before : 0;
     pivotView(
         a,

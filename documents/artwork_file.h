@@ -46,10 +46,16 @@ struct Artwork {
 // "add_layer" adds nothing at this count, so every painting that can be saved can be opened.
 inline constexpr int kMaxArtworkLayers = 64;
 
+// The largest sheet the program makes or opens: each side at most kMaxSheetSide (and within the
+// GPU's largest texture), at most kMaxSheetPixels in all. A sheet holds about twenty targets of
+// its size, plus three per layer and per history record.
+inline constexpr int kMaxSheetSide = 8192;
+inline constexpr long long kMaxSheetPixels = 16777216;
+
 // Limits a reader enforces before it allocates: sides and pixel count of a sheet, layer count.
 struct ArtworkLimits {
-    int maxSide = 8192;
-    long long maxPixels = 16777216;
+    int maxSide = kMaxSheetSide;
+    long long maxPixels = kMaxSheetPixels;
     int maxLayers = kMaxArtworkLayers;
 };
 

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/image/image.h"
+
 namespace platform {
 
-// Decoders refuse images beyond these before allocating anything for their pixels: a hostile
-// header must not make the program reserve gigabytes.
-constexpr std::uint32_t kMaxImageSide = 16384;
+// Decoders refuse images beyond these (and kMaxImageSide) before allocating anything for their
+// pixels: a hostile header must not make the program reserve gigabytes.
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 28;
 
 // What a caller can take: an image beyond either limit is refused from its header, before any

@@ -41,7 +41,6 @@ struct Device {
     std::optional<PixelRect> scissor;
     GLuint currentFramebuffer = 0;
     PixelRect currentViewport;
-    std::function<void()> present;
     // A copy of a blit's source when the source is also written by the pass.
     std::shared_ptr<RenderTarget> feedbackCopy;
     // The framebuffer of four-output blits, its attachments changed per pass.
@@ -225,16 +224,8 @@ void resizeScreen(int width, int height) {
     g_device->height = height;
 }
 
-void setPresentFunction(std::function<void()> present) {
-    if (g_device) g_device->present = std::move(present);
-}
-
 void present() {
-    if (!g_device) return;
-    if (g_device->present)
-        g_device->present();
-    else
-        glFlush();
+    if (g_device) glFlush();
 }
 
 Image readScreen() {
@@ -247,8 +238,6 @@ Image readScreen() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return image;
 }
-
-std::shared_ptr<RenderTarget> headlessScreen() { return g_device ? g_device->screen : nullptr; }
 
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport) {
     if (target)
@@ -278,11 +267,10 @@ void clearCurrent(std::optional<Color> color, bool depth) {
 }
 
 int maxTextureSide() {
-    constexpr int kLayerLimit = 16384;
-    if (!ready()) return kLayerLimit;
+    if (!ready()) return kMaxImageSide;
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    return side > 0 ? std::min<int>(side, kLayerLimit) : kLayerLimit;
+    return side > 0 ? std::min<int>(side, kMaxImageSide) : kMaxImageSide;
 }
 
 void setScissor(std::optional<PixelRect> rect) { g_device->scissor = rect; }

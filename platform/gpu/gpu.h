@@ -55,11 +55,7 @@ ScreenSize screenSize();
 void resizeScreen(int width, int height);
 // What the screen shows now, bottom row first.
 Image readScreen();
-// The offscreen screen of a headless run (nullptr in a window).
-std::shared_ptr<RenderTarget> headlessScreen();
-// Shows the frame: swaps the window's buffers (through the function given here by whoever owns
-// the window), or flushes the work of a headless frame.
-void setPresentFunction(std::function<void()> present);
+// Ends the frame's GPU work: flushes it (a window swaps its own buffers, Window::swap).
 void present();
 
 // Where draws go: a target, or the screen when nullptr. The viewport is the whole of it
@@ -101,8 +97,8 @@ void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectT
 // The same with the camera matrices taken from the globals (_MatrixVP, _MatrixV, _MatrixP).
 void drawMesh(const GpuMesh& mesh, const Material& material, const Mat4& objectToWorld);
 
-// The largest side of a texture the device makes (GL_MAX_TEXTURE_SIZE, within the layer's own
-// limit of 16384); 16384 before the device is ready.
+// The largest side of a texture the device makes (GL_MAX_TEXTURE_SIZE, within kMaxImageSide);
+// kMaxImageSide before the device is ready.
 int maxTextureSide();
 
 // Waits until the GPU has done everything asked of it (benchmarks and read-backs).

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxTextureSide = 16384;
-
 GLint glWrap(TextureWrap w) {
     switch (w) {
         case TextureWrap::Repeat: return GL_REPEAT;
@@ -47,7 +45,7 @@ Texture::~Texture() {
 }
 
 Status Texture::allocate(int width, int height, int mipLevels) {
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
         return fail("texture size " + std::to_string(width) + " x " + std::to_string(height) + " is not allowed");
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);

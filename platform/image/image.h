@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The largest side of any image the program makes, reads or shows: a texture or render target
+// (the GPU may allow less, see gpu::maxTextureSide), a decoded file, the window.
+inline constexpr int kMaxImageSide = 16384;
+
 // Pixels in memory: 8-bit RGBA, 4 bytes a pixel, bottom row first (the GPU's order and the
 // order of the program's own file formats).
 struct Image {

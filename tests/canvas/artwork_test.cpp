@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/files/app_folders.h"
 #include "platform/files/file_system.h"
 #include "platform/gpu/texture.h"
+#include "platform/system/runtime_platform.h"
 #include "platform/system/system_language.h"
 #include "tests/canvas/canvas_fixture.h"
 
@@ -181,6 +183,29 @@ TEST_F(Artworks, ABrokenFileLeavesThePaintingAsItIs) {
     auto still = platform::readFile(path);
     ASSERT_TRUE(still);
     EXPECT_EQ(still->size(), truncated.size()) << "a load never changes the file";
+}
+
+// An artwork whose sheet the GPU cannot make opens nothing: the painting on the canvas stays.
+TEST_F(Artworks, AnArtworkWhoseSheetCannotBeMadeLeavesThePaintingAsItIs) {
+    stroke(200);
+    command("save");
+    command("add_layer");
+    stroke(300);
+    const std::vector<platform::Image> before = layerPixels();
+    const auto layers = c->m_layerList;
+    bufferTemp::s_sheetTargetsLeft = 2;
+    const bool loaded = c->loadArtwork();
+    bufferTemp::s_sheetTargetsLeft = -1;
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(c->m_layerList, layers);
+    const std::vector<platform::Image> after = layerPixels();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << i;
+    EXPECT_NE(c->str.find("Cannot open"), std::string::npos) << c->str;
+    EXPECT_NE(c->str.find("Not enough memory"), std::string::npos) << c->str;
+    // With the memory back the same file opens, with its one layer.
+    EXPECT_TRUE(c->loadArtwork());
+    EXPECT_EQ(c->m_layerList.size(), 1u);
 }
 
 TEST_F(Artworks, ThePngExportIsTwiceTheCanvas) {
@@ -409,4 +434,53 @@ TEST_F(Artworks, NotesOfFailedSavesAndOpensSpeakTheInterfaceLanguage) {
     for (int i = 1; i < gesso::kMaxArtworkLayers; ++i) command("add_layer", 0);
     command("add_layer", 1);
     EXPECT_EQ(c->str, "图层数已达上限: " + std::to_string(gesso::kMaxArtworkLayers));
+}
+
+namespace {
+
+struct RuntimeChoice {
+    explicit RuntimeChoice(platform::RuntimePlatform p) { platform::setRuntimePlatform(p); }
+    ~RuntimeChoice() { platform::setRuntimePlatform(std::nullopt); }
+};
+
+std::vector<std::string> artworkFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".img") found.push_back(entry.path().string());
+    return found;
+}
+
+}  // namespace
+
+// On a bundle platform start-up waits some frames for its shader bundle before it makes the first
+// layer. A save or an autosave then has nothing to write: it is refused without a note and leaves
+// the file name as it was, so the first real save is the usual one.
+TEST(ArtworkBeforeStartUp, SavesInTheFramesBeforeTheFirstLayerWriteNothing) {
+    RuntimeChoice android(platform::RuntimePlatform::Android);
+    PaintingRun run(1280, 800);
+    ASSERT_TRUE(run.buildScene()) << run.error();
+    run.runFrames(1);
+    bufferTemp& c = run.canvas();
+    ASSERT_TRUE(c.m_layerList.empty()) << "the test needs the frames before the first layer";
+    const std::string lib = run.dataPath() + "/lib";
+    for (const char* command : {"save", "save_as"}) {
+        SCOPED_TRACE(command);
+        c.m_button_t = 0;
+        c.onButton(command);
+        run.runFrames(1);
+        EXPECT_TRUE(artworkFilesIn(lib).empty());
+        EXPECT_TRUE(c.m_filePath.empty());
+        EXPECT_EQ(c.str.find("Save failed"), std::string::npos) << c.str;
+    }
+    c.startAutosave();
+    run.runFrames(1);
+    EXPECT_FALSE(platform::fileExists(lib + "/_save.img"));
+
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    ASSERT_FALSE(c.m_layerList.empty());
+    c.m_button_t = 0;
+    c.onButton("save");
+    run.runFrames(3);
+    EXPECT_EQ(artworkFilesIn(lib).size(), 1u);
 }

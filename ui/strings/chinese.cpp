@@ -127,6 +127,11 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"reason_truncated", "文件不完整"},
     {"reason_damaged", "文件已损坏"},
     {"reason_other", "发生错误，详见日志"},
+    // Why "New Canvas" refuses a size: each reason then the limit and its unit.
+    {"sheet_size_whole", "宽度和高度必须是大于 0 的整数"},
+    {"sheet_side_limit", "边长最多为"},
+    {"sheet_pixel_limit", "画布像素总数最多为"},
+    {"pixels", "像素"},
 });
 
 }  // namespace

@@ -72,6 +72,11 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"reason_truncated", "The file is incomplete"},
     {"reason_damaged", "The file is damaged"},
     {"reason_other", "An error occurred; the log says more"},
+    // Why "New Canvas" refuses a size: each reason then the limit and its unit.
+    {"sheet_size_whole", "the width and the height must be whole numbers above 0"},
+    {"sheet_side_limit", "a side may be at most"},
+    {"sheet_pixel_limit", "a sheet may hold at most"},
+    {"pixels", "pixels"},
 });
 
 }  // namespace
