@@ -43,8 +43,10 @@ void GpuTest::SetUpTestSuite() {
         s.error = ok.message();
         s.context.reset();
     }
-    // Misspelt property names fail the test that sets them.
+    // Misspelt property names fail the test that sets them, and so does a GL error, at the
+    // call that caused it (the driver reports synchronously).
     platform::Material::setStrictProperties(true);
+    platform::setGlErrorHandler([](const std::string& message) { ADD_FAILURE() << "GL error: " << message; });
 }
 
 void GpuTest::SetUp() {
