@@ -43,14 +43,14 @@ void GpuTest::SetUpTestSuite() {
         s.error = ok.message();
         s.context.reset();
     }
-    // Misspelt property names fail the test that sets them, and so does a GL error, at the
-    // call that caused it (the driver reports synchronously).
+    // Misspelt property names fail the test that sets them.
     platform::Material::setStrictProperties(true);
-    platform::setGlErrorHandler([](const std::string& message) { ADD_FAILURE() << "GL error: " << message; });
 }
 
 void GpuTest::SetUp() {
     if (!shared().context) GTEST_SKIP() << "no GPU context: " << shared().error;
+    // A GL error fails the test at the call that caused it (the driver reports synchronously).
+    platform::setGlErrorHandler([](const std::string& message) { ADD_FAILURE() << "GL error: " << message; });
     // Each test starts from the same device state, whatever the one before left.
     platform::gpu::setScissor(std::nullopt);
     platform::gpu::setRenderTarget(nullptr);
