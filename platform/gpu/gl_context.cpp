@@ -1,7 +1,11 @@
 #include "platform/gpu/gl_context.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/core/strict_checks.h"
@@ -17,6 +21,25 @@ int g_displayUsers = 0;
 void releaseDisplay(EGLDisplay display) {
     if (--g_displayUsers == 0) eglTerminate(display);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Terminating the display unloads the driver. What the driver keeps for the life of the process
+// then looks leaked to the leak checker at exit, since the globals that pointed to it are gone,
+// and its frames have no module name left to be told apart from ours (tests/lsan.supp). In
+// sanitizer builds the loaded driver is marked to stay mapped until the process ends.
+void keepDriverMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepDriverMapped() {}
+#endif
 
 GlErrorHandler& errorHandler() {
     static GlErrorHandler handler;
@@ -68,6 +91,7 @@ Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return fail("no OpenGL 4.5 context could be made: EGL does not start");
     ++g_displayUsers;
+    keepDriverMapped();
     if (!eglBindAPI(EGL_OPENGL_API)) {
         releaseDisplay(display);
         return fail("no OpenGL 4.5 context could be made: EGL has no desktop OpenGL");
