@@ -25,18 +25,19 @@ namespace {
 // Long enough for a loaded machine; a run takes a few seconds.
 constexpr int kRunTimeoutSeconds = 60;
 
-// A painter's run of 32 short strokes: the 32nd ends with an autosave. Start-up is over by the
-// first one, and the run stops a while after the last.
+// A painter's run of 32 short strokes: the 32nd ends with an autosave. Start-up (under 30
+// frames; headless frames are steps of fixed time) is over by the first one, and the run stops
+// a few frames after the last, once the autosave's task has ended.
 void writeStrokes(const std::string& path) {
     std::ofstream script(path);
-    int frame = 170;
+    int frame = 40;
     for (int s = 0; s < 32; ++s) {
         const int y = 40 + (s % 10) * 25;
         script << "{\"frame\": " << frame++ << R"(, "type": "mouse_down", "button": 0, "x": 100, "y": )" << y << "}\n";
         script << "{\"frame\": " << frame++ << R"(, "type": "mouse_move", "x": 160, "y": )" << y << "}\n";
         script << "{\"frame\": " << frame++ << R"(, "type": "mouse_up", "button": 0, "x": 160, "y": )" << y << "}\n";
     }
-    script << "{\"frame\": " << frame + 30 << R"(, "type": "quit"})" << "\n";
+    script << "{\"frame\": " << frame + 10 << R"(, "type": "quit"})" << "\n";
 }
 
 // An autosave from an earlier session: a small plain artwork, unlike any the run makes.
