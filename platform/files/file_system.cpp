@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <charconv>
@@ -142,6 +143,26 @@ bool mayStillBeWritten(pid_t owner, const struct stat& file) {
     return !started || *started <= static_cast<double>(file.st_mtime) + kMarginSeconds;
 }
 
+// Fault injection for the tests of crash safety. GESSO_WRITE_FAULT="<step>@<file name>" kills
+// the process, as the system's killer or a power cut would (SIGKILL: no handler, no flush), when
+// a write or a move of a file of that name reaches the step. The steps of writeFile, in order:
+// "open" (the temporary exists, empty), "write" (half of the bytes are in it), "sync" (all are,
+// not yet flushed), "close", "rename" (closed, before the rename), "renamed" (before the folder
+// is flushed); of moveFile, named by the target: "move" (before the rename), "moved".
+void faultPoint(const char* step, const std::string& path) {
+    static const std::string fault = [] {
+        const char* value = std::getenv("GESSO_WRITE_FAULT");
+        return std::string(value ? value : "");
+    }();
+    if (fault.empty()) return;
+    const std::size_t at = fault.find('@');
+    if (at == std::string::npos || fault.compare(0, at, step) != 0) return;
+    const std::string_view name = std::string_view(fault).substr(at + 1);
+    const std::size_t slash = path.find_last_of('/');
+    if (std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) != name) return;
+    ::kill(::getpid(), SIGKILL);
+}
+
 Status writeAll(int fd, ByteView bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -254,18 +275,26 @@ Status writeFile(const std::string& path, ByteView bytes) {
         ::unlink(temporary.c_str());
         return fail("cannot write " + path + ": " + why);
     };
-    if (Status written = writeAll(fd.get(), bytes); !written) return abandon(written.message());
+    faultPoint("open", path);
+    const std::size_t half = bytes.size() / 2;
+    if (Status written = writeAll(fd.get(), bytes.subspan(0, half)); !written) return abandon(written.message());
+    faultPoint("write", path);
+    if (Status written = writeAll(fd.get(), bytes.subspan(half)); !written) return abandon(written.message());
+    faultPoint("sync", path);
     if (::fsync(fd.get()) != 0) return abandon(systemError(errno));
+    faultPoint("close", path);
     if (!fd.close()) {
         int error = errno;
         ::unlink(temporary.c_str());
         return fail("cannot write " + path + ": " + systemError(error));
     }
+    faultPoint("rename", path);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         return fail("cannot write " + path + ": " + systemError(error));
     }
+    faultPoint("renamed", path);
     // Make the rename itself durable; a failure here loses nothing that was not already at risk.
     FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
@@ -278,7 +307,11 @@ Status writeTextFile(const std::string& path, std::string_view text) {
 
 Status moveFile(const std::string& from, const std::string& to) {
     if (!fileExists(from)) return fail("cannot move " + from + ": no such file");
-    if (::rename(from.c_str(), to.c_str()) == 0) return {};
+    faultPoint("move", to);
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        faultPoint("moved", to);
+        return {};
+    }
     if (errno != EXDEV) return fail("cannot move " + from + " to " + to + ": " + systemError(errno));
     // Another file system: copy through the same safe write, then drop the source.
     Result<Bytes> bytes = readFile(from);

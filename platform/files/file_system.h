@@ -37,7 +37,8 @@ Result<std::string> readTextFile(const std::string& path);
 
 // Writes the whole file, replacing any old one. The bytes go to a temporary file in the same
 // folder, which is flushed to the disk and then renamed over the target, so a crash or a full
-// disk leaves either the old file or the new one, never a half-written one.
+// disk leaves either the old file or the new one, never a half-written one. (The crash tests
+// kill the program at each step of it through GESSO_WRITE_FAULT; see file_system.cpp.)
 Status writeFile(const std::string& path, ByteView bytes);
 Status writeTextFile(const std::string& path, std::string_view text);
 

@@ -1,6 +1,14 @@
 #include "platform/gpu/gl_context.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/core/log.h"
+#include "platform/core/strict_checks.h"
 #include "platform/gpu/gl.h"
 
 namespace platform {
@@ -14,7 +22,65 @@ void releaseDisplay(EGLDisplay display) {
     if (--g_displayUsers == 0) eglTerminate(display);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Terminating the display unloads the driver. What the driver keeps for the life of the process
+// then looks leaked to the leak checker at exit, since the globals that pointed to it are gone,
+// and its frames have no module name left to be told apart from ours (tests/lsan.supp). In
+// sanitizer builds the loaded driver is marked to stay mapped until the process ends.
+void keepDriverMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepDriverMapped() {}
+#endif
+
+GlErrorHandler& errorHandler() {
+    static GlErrorHandler handler;
+    return handler;
+}
+
+void debugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
+    // Compile errors come back in the program's Result, with its name; not logged twice.
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
+    if (type == GL_DEBUG_TYPE_ERROR) {
+        logError("GL: ", message);
+        if (!strictChecksRequested()) return;
+        if (errorHandler()) {
+            errorHandler()(message);
+            return;
+        }
+        std::fprintf(stderr, "GL error in a strict run: %s\n", message);
+        std::abort();
+    } else if (severity == GL_DEBUG_SEVERITY_HIGH || severity == GL_DEBUG_SEVERITY_MEDIUM) {
+        logWarning("GL: ", message);
+    }
+}
+
+bool debugContextWanted() {
+#ifndef NDEBUG
+    return true;
+#else
+    return strictChecksRequested();
+#endif
+}
+
 }  // namespace
+
+void enableGlDebugOutput() {
+    if (!debugContextWanted()) return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(debugMessage, nullptr);
+}
+
+void setGlErrorHandler(GlErrorHandler handler) { errorHandler() = std::move(handler); }
 
 Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
@@ -25,16 +91,15 @@ Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return fail("no OpenGL 4.5 context could be made: EGL does not start");
     ++g_displayUsers;
+    keepDriverMapped();
     if (!eglBindAPI(EGL_OPENGL_API)) {
         releaseDisplay(display);
         return fail("no OpenGL 4.5 context could be made: EGL has no desktop OpenGL");
     }
+    // Debug builds and strict runs get the driver's own reports of misuse.
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-#ifndef NDEBUG
-                                 // Debug builds log the driver's own reports of misuse.
-                                 EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE,
-#endif
+                                 EGL_CONTEXT_OPENGL_DEBUG, debugContextWanted() ? EGL_TRUE : EGL_FALSE,
                                  EGL_NONE};
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gpu/gl.h"
+#include "platform/gpu/gl_context.h"
 #include "platform/gpu/gpu_mesh.h"
 #include "platform/render/mesh.h"
 
@@ -55,15 +56,6 @@ struct Device {
 };
 
 std::unique_ptr<Device> g_device;
-
-void debugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
-    // Compile errors come back in the program's Result, with its name; not logged twice.
-    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
-    if (type == GL_DEBUG_TYPE_ERROR)
-        logError("GL: ", message);
-    else if (severity == GL_DEBUG_SEVERITY_HIGH || severity == GL_DEBUG_SEVERITY_MEDIUM)
-        logWarning("GL: ", message);
-}
 
 // Sampling a texture while drawing into it is undefined in GL. A pass that reads its own
 // destination reads this copy of it instead, taken just before the pass.
@@ -173,12 +165,7 @@ Status init(int screenWidth, int screenHeight, bool isHeadless) {
                     std::string(version ? version : "none") + ")");
     g_device = std::make_unique<Device>();
     g_device->headless = isHeadless;
-#ifndef NDEBUG
-    glEnable(GL_DEBUG_OUTPUT);
-    glDebugMessageCallback(debugMessage, nullptr);
-#else
-    (void)debugMessage;
-#endif
+    enableGlDebugOutput();
     Mesh quad;
     quad.setPositions({{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}});
     quad.setUv0({{0, 0}, {1, 0}, {0, 1}, {1, 1}});

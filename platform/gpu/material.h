@@ -26,7 +26,7 @@ struct RenderState {
 // A program and the values of its properties. Copying a material gives an independent one.
 // Properties stay in the material when its program is replaced, and reach the new program.
 // Setting a name the program does not declare is logged once per program and name; in strict
-// mode (tests) it throws, so misspelt names cannot slip by.
+// mode (test runs, see strictChecksRequested()) it throws, so misspelt names cannot slip by.
 class Material {
 public:
     explicit Material(std::shared_ptr<const ShaderProgram> program = nullptr) : m_program(std::move(program)) {}

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/strict_checks.h"
 
 namespace platform {
 namespace {
 
-std::atomic<bool> g_strictNames{false};
+// Strict runs (tests) start strict; a test may still switch it for a scope.
+std::atomic<bool> g_strictNames{strictChecksRequested()};
 
 }  // namespace
 

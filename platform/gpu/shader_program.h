@@ -42,6 +42,8 @@ public:
     const std::vector<UniformInfo>& uniforms() const { return m_uniforms; }
     // True for a uniform the text declares, even when the compiler dropped it as unused.
     bool declares(const std::string& name) const;
+    // Every uniform name the text declares.
+    const std::set<std::string>& declaredNames() const { return m_declared; }
 
     // Sets each uniform from the first block that has it. Texture units and image units are
     // given out from 0 in uniform order. Numbers convert to the uniform's type (an int to a

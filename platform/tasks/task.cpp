@@ -1,6 +1,9 @@
 #include "platform/tasks/task.h"
 
+#include <exception>
+
 #include "platform/core/log.h"
+#include "platform/core/strict_checks.h"
 
 namespace platform {
 namespace detail {
@@ -22,6 +25,8 @@ void Task::promise_type::unhandled_exception() {
     } catch (...) {
         logError("frame task ended by an unknown exception");
     }
+    // A strict run (a test) must not pass with a task cut short, such as by a misspelt property.
+    if (strictChecksRequested()) std::terminate();
     state->done = true;
 }
 

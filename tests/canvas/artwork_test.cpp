@@ -134,10 +134,16 @@ TEST_F(Artworks, SaveTwiceWritesOneFileAndSaveAsANewOne) {
 
 TEST_F(Artworks, TheAutosaveOfEvery32ndStrokeIsPlainAndResumes) {
     const std::string autosave = platform::persistentDataPath() + "/lib/_save.img";
-    for (int i = 0; i < 31; ++i) stroke(50.0f + static_cast<float>(i % 10) * 50);
+    stroke(50);
+    EXPECT_EQ(c->draw_count, 1) << "each stroke counts";
+    // As if 29 more strokes had ended: the 31st does not save, the 32nd does.
+    c->draw_count = 30;
+    stroke(100);
+    run.runFrames(2);
     EXPECT_FALSE(platform::fileExists(autosave));
     stroke(500);
     run.runFrames(2);
+    EXPECT_EQ(c->draw_count, 0) << "the count starts again";
     ASSERT_TRUE(platform::fileExists(autosave));
     EXPECT_FALSE(platform::fileExists(platform::persistentDataPath() + "/lib/_save.temp"));
     auto read = gesso::readArtworkFile(autosave, gesso::artworkKey());
@@ -156,8 +162,13 @@ TEST_F(Artworks, TheAutosaveOfEvery32ndStrokeIsPlainAndResumes) {
 }
 
 TEST_F(Artworks, ResumingTheAutosaveBringsThePaintingBack) {
-    for (int i = 0; i < 32; ++i) stroke(50.0f + static_cast<float>(i % 10) * 50);
+    stroke(50);
+    stroke(250);
+    // The next stroke is the 32nd.
+    c->draw_count = 31;
+    stroke(450);
     run.runFrames(2);
+    ASSERT_TRUE(platform::fileExists(platform::persistentDataPath() + "/lib/_save.img"));
     const std::vector<platform::Image> painted = layerPixels();
     command("paper_c");
     ASSERT_EQ(c->m_width, 2000);

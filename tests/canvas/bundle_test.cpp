@@ -260,37 +260,6 @@ TEST(BuiltBundle, ColorLookupMixesLikePigment) {
 
 // --- The programs on the GPU --------------------------------------------------------------------
 
-// The names the canvas engine sets on each material and kernel.
-const std::vector<std::string> kFillProperties = {"_MainTex", "_Color", "m_type", "m_rate"};
-const std::vector<std::string> kLayerProperties = {
-    "_MainTex", "useHeightMap", "light_x", "light_y", "m_colorBlend", "uv", "uv_rect", "m_a",
-    "_paintType", "_MainTexLayer", "heightMap", "old_heightMap", "m_pixcelSize"};
-const std::vector<std::string> kDabProperties = {
-    "_BackTex", "texture_color", "_X", "_Y", "_XT", "_YT", "heightMapPaper", "_Shape", "_Grain", "paint_grain",
-    "m_heightMapRate", "m_colorBlend", "m_blendRate", "m_colorRate", "m_rate_a", "m_rate_b", "m_rate_width",
-    "grainLight", "m_spend", "m_pixcelSize", "heightMap_background", "heightMap_background_old", "paperColor",
-    "m_paperInfo_t", "_paintType", "thicknessType", "_paintTypeRate", "_metallic", "_ambient_occlusion",
-    "_smoothess", "m_renderType", "m_useHeightMap", "m_blendType", "m_toolType", "m_shapeType",
-    "m_useHeightMapDraw", "_paint_pressure", "_canvas_type", "_diluteRate", "m_pressuredShape", "m_pressuredGrain",
-    "m_pressuredPaint", "m_pressuredColor", "m_paperType", "m_layerRenderType", "m_rate", "_thicknessRate",
-    "ui_rect", "m_addr", "m_a"};
-const std::vector<std::string> kPaperProperties = {
-    "_MainTex", "_Texture2D", "_tex", "_paint", "_paper", "_paper_uv_x", "_paper_uv_y", "_paper_offset_x",
-    "_paper_offset_y", "_ambient_occlusion", "_paper_grain_scale", "_map_scale", "_paper_ambient", "_smoothess",
-    "_metallic", "_paper_color", "_width_rate", "_height_rate"};
-const std::vector<std::string> kKernelProperties = {
-    "_Shape", "_Grain", "texture_color", "color_grain", "paint_grain", "thicknessType", "m_width", "m_height",
-    "shape_width", "shape_height", "grain_width", "grain_height", "paint_width", "paint_height", "color_width",
-    "color_height", "paper_width", "paper_height", "_paintType", "_paintTypeRate", "_metallic",
-    "_ambient_occlusion", "_smoothess", "m_renderType", "m_useHeightMap", "m_toolType", "m_shapeType",
-    "m_useHeightMapDraw", "_paint_pressure", "_canvas_type", "_diluteRate", "m_pressuredShape",
-    "m_pressuredGrain", "m_pressuredPaint", "m_pressuredColor", "m_paperType", "m_layerRenderType", "m_rate",
-    "_thicknessRate", "m_spend", "grainLight", "grain_r", "grain_s", "grain_x", "grain_y", "shape_r", "shape_s",
-    "shape_x", "shape_y", "paint_r", "paint_s", "paint_x", "paint_y", "paper_r", "paper_s", "paper_x", "paper_y",
-    "_X", "_Y", "_XT", "_YT", "m_a", "m_heightMapRate", "heightMap_background_old", "heightMapPaper", "_BackTex",
-    "out_1", "heightMap_background", "out_data", "paperColor", "out_info", "m_paperInfo_t", "out_2", "data",
-    "out_color", "m_colorBlend", "m_rate_width", "m_blendRate", "m_addr", "_Color"};
-
 class BundleGpuTest : public testing_support::GpuTest {
 protected:
     static ShaderBundle& bundle() {
@@ -321,24 +290,31 @@ TEST_F(BundleGpuTest, EveryProgramInTheResourcesBuilds) {
     EXPECT_TRUE(compute) << compute.message();
 }
 
-TEST_F(BundleGpuTest, MaterialsAndKernelsDeclareWhatTheCanvasSets) {
-    const std::pair<const char*, const std::vector<std::string>*> materials[] = {
-        {"test", &kFillProperties},      {"layerBlend", &kLayerProperties}, {"blendTest_a", &kDabProperties},
-        {"map", &kPaperProperties},      {"map_test", &kPaperProperties},
-    };
-    for (const auto& [name, properties] : materials) {
+// Every test runs strict, so the names the canvas engine sets are checked where it sets them,
+// on the resources' programs. The bundle's programs must declare the very same names.
+TEST_F(BundleGpuTest, TheBundlesProgramsDeclareWhatTheResourcesDo) {
+    for (const char* name : {"test", "layerBlend", "blendTest_a", "map", "map_test"}) {
         std::shared_ptr<Material> m = material(name);
-        ASSERT_TRUE(m);
-        for (const std::string& property : *properties)
-            EXPECT_TRUE(m->hasProperty(property)) << name << " does not declare " << property;
+        ASSERT_TRUE(m && m->program());
+        Result<std::string> text = readTextFile(std::string(GESSO_RESOURCE_DIR) + "/shaders/" + name + ".glsl");
+        ASSERT_TRUE(text) << text.message();
+        auto resource = ShaderProgram::fromText(name, *text);
+        ASSERT_TRUE(resource) << resource.message();
+        EXPECT_FALSE(m->program()->gl().declaredNames().empty()) << name;
+        EXPECT_EQ(m->program()->gl().declaredNames(), (*resource)->gl().declaredNames()) << name;
     }
     std::shared_ptr<ComputeProgram> compute = bundle().computeProgram;
     ASSERT_TRUE(compute);
+    Result<std::string> text = readTextFile(std::string(GESSO_RESOURCE_DIR) + "/shaders/NewComputeShader.comp");
+    ASSERT_TRUE(text) << text.message();
+    auto resource = ComputeProgram::fromText("NewComputeShader", *text);
+    ASSERT_TRUE(resource) << resource.message();
     for (const char* kernel : {"Draw_", "Draw_a", "draw_layer", "put_layer"}) {
-        int index = compute->findKernel(kernel);
+        const int index = compute->findKernel(kernel);
         ASSERT_GE(index, 0) << kernel;
-        for (const std::string& property : kKernelProperties)
-            EXPECT_TRUE(compute->kernelProgram(index)->declares(property)) << kernel << " does not declare " << property;
+        EXPECT_EQ(compute->kernelProgram(index)->declaredNames(),
+                  (*resource)->kernelProgram((*resource)->findKernel(kernel))->declaredNames())
+            << kernel;
     }
     ASSERT_TRUE(bundle().color);
     EXPECT_EQ(bundle().color->width(), 256);

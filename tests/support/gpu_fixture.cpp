@@ -49,6 +49,8 @@ void GpuTest::SetUpTestSuite() {
 
 void GpuTest::SetUp() {
     if (!shared().context) GTEST_SKIP() << "no GPU context: " << shared().error;
+    // A GL error fails the test at the call that caused it (the driver reports synchronously).
+    platform::setGlErrorHandler([](const std::string& message) { ADD_FAILURE() << "GL error: " << message; });
     // Each test starts from the same device state, whatever the one before left.
     platform::gpu::setScissor(std::nullopt);
     platform::gpu::setRenderTarget(nullptr);

@@ -69,6 +69,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     int status = 0;
     waitpid(pid, &status, 0);
     if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (!run.timedOut && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;
 }
 

@@ -7,6 +7,7 @@ namespace testing_support {
 
 struct ProgramRun {
     int exitCode = -1;  // -1: did not start, or was killed
+    int signal = 0;     // the signal that ended it, when one did
     bool timedOut = false;
     std::string output;  // standard output and standard error together
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/core/strict_checks.h"
 #include "platform/scene/scene.h"
 
 using namespace platform;
@@ -129,4 +131,25 @@ TEST(TaskScheduler, ATaskStartedByATaskRunsAtOnceAndWaitsItsOwnFrame) {
     clock.frameWith(0);
     clock.frameWith(0);
     EXPECT_EQ(log.back(), "parent done");
+}
+
+namespace {
+
+Task throwsAtOnce() {
+    throw std::runtime_error("a misspelt name");
+    co_return;
+}
+
+}  // namespace
+
+// The program logs an exception that ends a task and goes on; a strict run (every test) must
+// not pass over it.
+TEST(TaskScheduler, AnExceptionThatEndsATaskEndsAStrictRun) {
+    TaskScheduler tasks;
+    if (strictChecksRequested()) {
+        EXPECT_DEATH(tasks.start(throwsAtOnce()), "a misspelt name");
+    } else {
+        TaskHandle h = tasks.start(throwsAtOnce());
+        EXPECT_TRUE(h.done());
+    }
 }
