@@ -1,6 +1,8 @@
 #include "app/painting_scene.h"
 
 #include "canvas/buffer_temp.h"
+#include "platform/engine/engine.h"
+#include "platform/overlay/overlay.h"
 #include "platform/core/log.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
@@ -13,6 +15,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
+#include "ui/notes/note_toast.h"
+#include "ui/templates/interface_templates.h"
 
 namespace gesso {
 
@@ -87,7 +91,20 @@ std::shared_ptr<CpuImage> solidImage(Color c) {
 
 }  // namespace
 
+// The overlay's canvas of the painting screen, "Canvas", and "Canvas_item" in it, where the notes
+// and the dialogs of the interface go.
+void buildOverlayCanvas() {
+    Overlay* overlay = currentOverlay();
+    if (!overlay || overlay->find("Canvas")) return;
+    Element& canvas = overlay->addCanvas("Canvas");
+    Element& item = canvas.add<Element>("Canvas_item");
+    item.setAnchors({0, 0}, {1, 1});
+    item.setSizeDelta({0, 0});
+}
+
 void buildPaintingScene(Scene& scene) {
+    registerInterfaceTemplates(scene);
+    buildOverlayCanvas();
     // The main camera looks along +z at the canvas; the view moves the canvas, not the camera.
     SceneObject& cameraObject = scene.create("Main Camera");
     cameraObject.setTag("MainCamera");
@@ -132,6 +149,8 @@ void buildPaintingScene(Scene& scene) {
 
     SceneObject& buffer = scene.create("buffer");
     bufferTemp& engine = buffer.addComponent<bufferTemp>();
+    // The engine's notes show in the toast beside it.
+    buffer.addComponent<NoteToast>();
     engine.m_target = &map;
     engine.mat = loadMaterial("blendTest_a");
     engine.m_layerMat = loadMaterial("layerBlend");
