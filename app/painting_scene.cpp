@@ -91,12 +91,13 @@ std::shared_ptr<CpuImage> solidImage(Color c) {
 
 }  // namespace
 
-// The overlay's canvas of the painting screen, "Canvas", and "Canvas_item" in it, where the notes
-// and the dialogs of the interface go.
+// "Canvas_item", the overlay element where the note toast puts its line and panel, on a canvas of
+// its own: the notes take no presses, so they stay outside "Canvas", whose elements the press step
+// asks about. The main layout may give it another place.
 void buildOverlayCanvas() {
     Overlay* overlay = currentOverlay();
-    if (!overlay || overlay->find("Canvas")) return;
-    Element& canvas = overlay->addCanvas("Canvas");
+    if (!overlay || overlay->find("Canvas_item")) return;
+    Element& canvas = overlay->addCanvas("notes");
     Element& item = canvas.add<Element>("Canvas_item");
     item.setAnchors({0, 0}, {1, 1});
     item.setSizeDelta({0, 0});

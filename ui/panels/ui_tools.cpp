@@ -65,7 +65,9 @@ void ui_tools::layoutMarker(int count) {
     if (count > 0 && valid) {
         const auto& r = rectList[static_cast<std::size_t>(m_index)];
         m_button = set_ui(0, 0, r.at("w"), r.at("h"), material, {0.5f, 0.5f}, m_button);
-    } else if (count == 0 && (!m_button || m_rect != m_rectOld)) {
+    } else if (!m_button || (count == 0 && m_rect != m_rectOld)) {
+        // Without records, or before anything is selected, the marker is a slot-size square; it
+        // exists from the first layout, hidden until there is a selection.
         m_button = set_ui(0, 0, 0.9f * H, 0.9f * H, material, {0.5f, 0.5f}, m_button);
     }
     if (!m_button) return;

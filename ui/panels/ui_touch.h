@@ -78,7 +78,8 @@ public:
     // --- Layout --------------------------------------------------------------------------------
     virtual void relist() {}
     // The receiver's redraw (held-key drags): a panel lays itself out again. The colour plane
-    // uses the argument for its content.
+    // uses the argument for its content. A subclass that overrides relist() says
+    // `using ui_touch::relist;` so that this one stays visible.
     void relist(int /*unused*/) override { relist(); }
     // The nine-vertex quad of w x h game units about `pivot` (fractions of the size), with the
     // material, on `target` or on a new root object. xt and yt are ignored.
