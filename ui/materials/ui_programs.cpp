@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/files/bytes.h"
+#include "platform/gpu/gpu.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/shader_program.h"
 #include "platform/resources/builtin_resources.h"
@@ -34,6 +35,8 @@ const std::vector<std::string_view>& uiProgramProperties(std::string_view progra
 }
 
 std::shared_ptr<platform::Material> makeUiMaterial(std::string_view program) {
+    // Without a GPU (CPU-only runs and tests) panels go without materials.
+    if (!platform::gpu::ready()) return nullptr;
     static std::map<std::string, std::shared_ptr<platform::ShaderProgram>, std::less<>> loaded;
     auto found = loaded.find(program);
     if (found == loaded.end()) {
