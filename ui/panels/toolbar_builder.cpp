@@ -53,7 +53,8 @@ platform::SceneObject* addIconButton(ui_tools& toolbar, const std::string& comma
         material->setFloat("_a", kIconAlphaIdle);
     }
     platform::SceneObject* button = toolbar.set_ui(0, 0, size.x, size.y, material, {0.5f, 0.5f}, nullptr);
-    return toolbar.addButton(command, button, {0.5f, 0.5f, size.x, size.y}, 0);
+    // The strip centres a button on its own line when its record has the pivot (0.5, 0).
+    return toolbar.addButton(command, button, {0.5f, 0, size.x, size.y}, 0);
 }
 
 void pushBackgroundProperties(ui_touch& panel, int direction, std::shared_ptr<const platform::Texture> backdrop,

@@ -49,8 +49,11 @@ void ui_tools::relist() {
         auto& r = rectList[i];
         layoutItem(*item, r);
         if (m_index >= 0 && m_index < count && m_button) {
+            // A record gets its place when its item is laid out; the first layout reaches the
+            // selected one only at its turn.
             const auto& selected = rectList[static_cast<std::size_t>(m_index)];
-            m_button->transform().setLocalPosition({selected.at("x"), selected.at("y"), -0.1f});
+            if (selected.contains("x") && selected.contains("y"))
+                m_button->transform().setLocalPosition({selected.at("x"), selected.at("y"), -0.1f});
         }
         m_x += r["w"] + m_button_spacing;
         if (m_direction == 1) m_y -= r["h"] + m_button_spacing;
