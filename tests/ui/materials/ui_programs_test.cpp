@@ -1,0 +1,43 @@
+#include "ui/materials/ui_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "platform/gpu/material.h"
+#include "tests/support/gpu_fixture.h"
+
+namespace {
+
+using UiPrograms = testing_support::GpuTest;
+
+TEST_F(UiPrograms, EveryProgramBuildsAndDeclaresTheNamesTheInterfaceSets) {
+    std::set<std::string_view> names;
+    for (const gesso::UiProgram& program : gesso::uiPrograms()) {
+        SCOPED_TRACE(std::string(program.name));
+        EXPECT_TRUE(names.insert(program.name).second) << "listed twice";
+        std::shared_ptr<platform::Material> m = gesso::makeUiMaterial(program.name);
+        ASSERT_TRUE(m) << "the program does not load or build";
+        EXPECT_EQ(m->state().blend, platform::BlendMode::Alpha);
+        EXPECT_TRUE(m->state().transparent);
+        for (std::string_view property : program.properties)
+            EXPECT_TRUE(m->hasProperty(std::string(property))) << "does not declare " << property;
+    }
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_TRUE(gesso::uiProgramProperties("no such program").empty());
+}
+
+TEST_F(UiPrograms, AMisspeltPropertyFails) {
+    std::shared_ptr<platform::Material> pane = gesso::makeUiMaterial(gesso::kPaneProgram);
+    ASSERT_TRUE(pane);
+    EXPECT_NO_THROW(pane->setFloat("_start_x", 0.25f));
+    EXPECT_THROW(pane->setFloat("_startx", 0.25f), std::logic_error);
+}
+
+TEST_F(UiPrograms, AProgramThatIsNotThereGivesNoMaterial) {
+    EXPECT_EQ(gesso::makeUiMaterial("ui_no_such_program"), nullptr);
+}
+
+}  // namespace
