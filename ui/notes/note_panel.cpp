@@ -45,8 +45,15 @@ void NotePanel::setAnchoredPosition(platform::Vec2 p) {
     if (m_picture) m_picture->setAnchoredPosition(p);
 }
 
+void NotePanel::followScreen() {
+    const platform::ScreenInfo& screen = platform::screen();
+    if (screen.width != m_fittedWidth || screen.height != m_fittedHeight) refit();
+}
+
 void NotePanel::refit() {
     const platform::ScreenInfo& screen = platform::screen();
+    m_fittedWidth = screen.width;
+    m_fittedHeight = screen.height;
     const float dpi = screen.dpi > 0 ? screen.dpi : platform::kDefaultDpi;
     platform::Typesetter* typesetter = m_picture && m_picture->overlay() ? m_picture->overlay()->typesetter() : nullptr;
     const NoteFit fit = fitNote(typesetter, m_text, dpi, static_cast<float>(screen.width), m_minWidthInches * dpi);

@@ -32,6 +32,8 @@ public:
     // Makes the pane and its label under the overlay element (once); they go with the panel.
     void attach(platform::Element& parent);
     void setText(const std::string& text);
+    // Fits the pane to the screen again when its size has changed since the last fit.
+    void followScreen();
     platform::Vec2 anchoredPosition() const { return m_position; }
     void setAnchoredPosition(platform::Vec2 p);
     float height() const { return m_size.y; }
@@ -47,6 +49,8 @@ private:
     platform::Vec2 m_size{0, 0};
     float m_fontSize = 0;
     int m_lines = 1;
+    int m_fittedWidth = 0;
+    int m_fittedHeight = 0;
 };
 
 }  // namespace gesso

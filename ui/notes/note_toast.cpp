@@ -51,11 +51,14 @@ void NoteToast::placeLine() {
 }
 
 void NoteToast::frameStep() {
+    // A resized window fits the notes to the new screen.
+    if (NotePanel* p = panel()) p->followScreen();
     if (!m_line) return;
     if (m_text != m_lineShown) {
         m_lineShown = m_text;
         m_line->setText(m_text);
     }
+    m_line->followScreen();
     placeLine();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gpu/material.h"
 #include "tests/support/gpu_fixture.h"
+#include "ui/panels/toolbar_builder.h"
 
 namespace {
 
@@ -38,6 +39,25 @@ TEST_F(UiPrograms, AMisspeltPropertyFails) {
 
 TEST_F(UiPrograms, AProgramThatIsNotThereGivesNoMaterial) {
     EXPECT_EQ(gesso::makeUiMaterial("ui_no_such_program"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiPrograms, ToolbarIconsComeInTheSizeOfTheScreensDensity) {
+    struct Case {
+        float dpi;
+        int side;
+    };
+    for (const Case c : {Case{96, 34}, Case{192, 67}, Case{420, 101}, Case{0, 34}}) {
+        SCOPED_TRACE(c.dpi);
+        auto icon = gesso::iconTexture("folder", c.dpi);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width(), c.side);
+        EXPECT_EQ(gesso::iconTexture("folder", c.dpi), icon) << "loaded once";
+    }
+    EXPECT_EQ(gesso::iconTexture("no_such_icon", 96), nullptr);
 }
 
 }  // namespace

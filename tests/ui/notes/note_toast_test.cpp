@@ -32,9 +32,11 @@ protected:
     platform::Element& item = overlay.addCanvas("notes").add<platform::Element>("Canvas_item");
     platform::SceneObject& buffer = scene.create("buffer");
     NoteToast& toast = buffer.addComponent<NoteToast>();
-    long long fixedSteps = 0;
+    // The task clock only runs forward, across the tests too.
+    static inline long long fixedSteps = 0;
 
     void SetUp() override {
+        scene.tasks().setClock(fixedSteps, static_cast<double>(fixedSteps) * 0.02, fixedSteps);
         gesso::registerInterfaceTemplates(scene);
         toast.m_canvasItem = &item;
         scene.startPendingComponents();
@@ -184,6 +186,25 @@ TEST_F(ToastTest, ALongNoteWrapsAndShrinksInsteadOfRunningOffTheScreen) {
     toast.showNote("Saved.");
     EXPECT_EQ(panel()->lines(), 1);
     EXPECT_GT(panel()->fontSize(), 15) << "a short note goes back to the body size";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToastTest, ANoteFitsTheScreenAgainAfterAResize) {
+    const std::string note = "Save to: /home/painter/.local/share/gesso/lib/image0.img and a few words more";
+    toast.showNote(note);
+    ASSERT_NE(panel(), nullptr);
+    const int wideLines = panel()->lines();
+    platform::ScreenInfo narrow = platform::screen();
+    narrow.width = 320;
+    narrow.safeArea = {0, 0, 320, 500};
+    platform::setScreen(narrow);
+    toast.frameStep();
+    EXPECT_GT(panel()->lines(), wideLines);
+    EXPECT_LE(panel()->size().x, 320);
+    EXPECT_LE(toast.line()->size().x, 320);
 }
 
 }  // namespace
