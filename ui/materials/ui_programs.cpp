@@ -7,7 +7,10 @@
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/shader_program.h"
+#include "platform/gpu/texture.h"
 #include "platform/resources/builtin_resources.h"
+#include "platform/scene/scene.h"
+#include "ui/icons/icon_sizes.h"
 
 namespace gesso {
 
@@ -34,24 +37,52 @@ const std::vector<std::string_view>& uiProgramProperties(std::string_view progra
     return none;
 }
 
-std::shared_ptr<platform::Material> makeUiMaterial(std::string_view program) {
+namespace {
+
+// The interface's GPU resources of one scene, on a hidden object of it: its programs and icon
+// rasters by name.
+class InterfaceResources : public platform::Component {
+public:
+    std::map<std::string, std::shared_ptr<platform::ShaderProgram>, std::less<>> programs;
+    std::map<std::string, std::shared_ptr<const platform::Texture>, std::less<>> icons;
+};
+
+constexpr const char* kResourcesObject = "interface resources";
+
+InterfaceResources& resourcesOf(platform::Scene& scene) {
+    platform::SceneObject* o = scene.findAny(kResourcesObject);
+    if (!o) o = &scene.create(kResourcesObject);
+    auto* resources = o->getComponent<InterfaceResources>();
+    return resources ? *resources : o->addComponent<InterfaceResources>();
+}
+
+std::shared_ptr<platform::ShaderProgram> loadProgram(const std::string& name) {
+    auto bytes = platform::loadResourceBytes("shaders/ui/" + name + ".glsl");
+    if (!bytes) {
+        platform::logError("interface program ", name, ": ", bytes.message());
+        return nullptr;
+    }
+    auto built = platform::ShaderProgram::fromText(name, platform::textOf(*bytes));
+    if (!built) {
+        platform::logError(built.message());
+        return nullptr;
+    }
+    return *built;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Material> makeUiMaterial(platform::Scene& scene, std::string_view program) {
     // Without a GPU (CPU-only runs and tests) panels go without materials.
     if (!platform::gpu::ready()) return nullptr;
-    static std::map<std::string, std::shared_ptr<platform::ShaderProgram>, std::less<>> loaded;
-    auto found = loaded.find(program);
-    if (found == loaded.end()) {
+    InterfaceResources& resources = resourcesOf(scene);
+    auto found = resources.programs.find(program);
+    if (found == resources.programs.end()) {
         const std::string name(program);
-        std::shared_ptr<platform::ShaderProgram> made;
-        if (auto bytes = platform::loadResourceBytes("shaders/ui/" + name + ".glsl"); !bytes) {
-            platform::logError("interface program ", name, ": ", bytes.message());
-        } else if (auto built = platform::ShaderProgram::fromText(name, platform::textOf(*bytes)); !built) {
-            platform::logError(built.message());
-        } else {
-            made = *built;
-        }
-        // A failure is not kept, so that a later call (with the GPU ready) tries again.
+        std::shared_ptr<platform::ShaderProgram> made = loadProgram(name);
+        // A failure is not kept, so that a later call tries again.
         if (!made) return nullptr;
-        found = loaded.emplace(name, made).first;
+        found = resources.programs.emplace(name, std::move(made)).first;
     }
     auto m = std::make_shared<platform::Material>(found->second);
     m->setName(std::string(program));
@@ -61,6 +92,25 @@ std::shared_ptr<platform::Material> makeUiMaterial(std::string_view program) {
     state.depthWrite = false;
     state.renderQueue = 3000;
     return m;
+}
+
+std::shared_ptr<const platform::Texture> iconTexture(platform::Scene& scene, std::string_view icon, float dpi) {
+    if (!platform::gpu::ready()) return nullptr;
+    InterfaceResources& resources = resourcesOf(scene);
+    const std::string resource = iconResourceName(icon, dpi);
+    if (auto found = resources.icons.find(resource); found != resources.icons.end()) return found->second;
+    auto image = platform::loadResourceImage(resource);
+    if (!image) {
+        platform::logError("icon ", icon, ": ", image.message());
+        return nullptr;
+    }
+    auto texture = platform::CpuImage::fromImage(*image);
+    if (!texture) {
+        platform::logError("icon ", icon, ": ", texture.message());
+        return nullptr;
+    }
+    resources.icons.emplace(resource, *texture);
+    return *texture;
 }
 
 }  // namespace gesso

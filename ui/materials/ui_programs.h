@@ -12,7 +12,9 @@
 
 namespace platform {
 class Material;
-}
+class Scene;
+class Texture;
+}  // namespace platform
 
 namespace gesso {
 
@@ -36,8 +38,13 @@ const std::vector<std::string_view>& uiProgramProperties(std::string_view progra
 
 // A material running the interface program of that name, from the resource
 // "shaders/ui/<name>.glsl", drawn blended over what lies behind it; nullptr (logged) when the
-// program cannot be loaded. Programs are loaded once and shared.
-std::shared_ptr<platform::Material> makeUiMaterial(std::string_view program);
+// program cannot be loaded, and without a GPU. Each program is built once for the scene and
+// shared by its materials (the scene lives with its engine, and so with the GL context).
+std::shared_ptr<platform::Material> makeUiMaterial(platform::Scene& scene, std::string_view program);
+
+// The raster of the icon NAME for a screen of that density (icons/<name>@<n>x), loaded once for
+// the scene; nullptr (logged) when it is missing, and without a GPU.
+std::shared_ptr<const platform::Texture> iconTexture(platform::Scene& scene, std::string_view icon, float dpi);
 
 // The look of the toolbar icons and of the marker.
 inline constexpr float kIconAlphaSelected = 1.0f;

@@ -1,15 +1,10 @@
 #include "ui/panels/toolbar_builder.h"
 
-#include <map>
-
-#include "platform/core/log.h"
 #include "platform/engine/screen.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/texture.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
-#include "ui/icons/icon_sizes.h"
 #include "ui/materials/ui_programs.h"
 #include "ui/panels/ui_tools.h"
 #include "ui/templates/interface_templates.h"
@@ -25,30 +20,12 @@ ui_tools* makeToolbar(platform::Scene& scene, const std::string& name, int direc
     return tools;
 }
 
-std::shared_ptr<const platform::Texture> iconTexture(std::string_view icon, float dpi) {
-    static std::map<std::string, std::shared_ptr<const platform::Texture>> loaded;
-    const std::string resource = iconResourceName(icon, dpi);
-    if (auto found = loaded.find(resource); found != loaded.end()) return found->second;
-    auto image = platform::loadResourceImage(resource);
-    if (!image) {
-        platform::logError("icon ", icon, ": ", image.message());
-        return nullptr;
-    }
-    auto texture = platform::CpuImage::fromImage(*image);
-    if (!texture) {
-        platform::logError("icon ", icon, ": ", texture.message());
-        return nullptr;
-    }
-    loaded.emplace(resource, *texture);
-    return *texture;
-}
-
 platform::SceneObject* addIconButton(ui_tools& toolbar, const std::string& command, std::string_view icon,
                                      platform::Vec2 size, float dpi) {
     auto material = toolbar.material_button ? std::make_shared<platform::Material>(*toolbar.material_button)
-                                            : makeUiMaterial(kIconProgram);
+                                            : makeUiMaterial(toolbar.scene(), kIconProgram);
     if (material) {
-        if (auto texture = iconTexture(icon, dpi)) material->setTexture("_tex", texture);
+        if (auto texture = iconTexture(toolbar.scene(), icon, dpi)) material->setTexture("_tex", texture);
         material->setColor("_Color", {1, 1, 1, 1});
         material->setFloat("_a", kIconAlphaIdle);
     }

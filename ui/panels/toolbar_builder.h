@@ -31,9 +31,6 @@ ui_tools* makeToolbar(platform::Scene& scene, const std::string& name, int direc
 platform::SceneObject* addIconButton(ui_tools& toolbar, const std::string& command, std::string_view icon,
                                      platform::Vec2 size, float dpi);
 
-// The icon's raster for the density, loaded once per resource name; nullptr (logged) when missing.
-std::shared_ptr<const platform::Texture> iconTexture(std::string_view icon, float dpi);
-
 // The background properties on the panel's frame material, from the bounds of its last
 // screen-mapped quad: "_direction", "_start_x", "_start_y", "_width", "_height", "_pos",
 // "_screenWidth", "_screenHeight", "_img" (the backdrop), with "_a" and "_scale".

@@ -17,7 +17,7 @@ platform::SceneObject& notePane(platform::Scene& scene, platform::Transform* par
     platform::SceneObject& o = scene.create(name, parent);
     auto& panel = o.addComponent<NotePanel>();
     panel.m_minWidthInches = minWidthInches;
-    panel.m_material = makeUiMaterial(kOverlayPaneProgram);
+    panel.m_material = makeUiMaterial(scene, kOverlayPaneProgram);
     auto& feeder = o.addComponent<config_mat>();
     feeder.m_id = id;
     feeder.m_scale = cornerScale;

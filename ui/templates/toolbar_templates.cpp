@@ -14,9 +14,9 @@ namespace {
 platform::SceneObject& toolbar(platform::Scene& scene, platform::Transform* parent) {
     platform::SceneObject& o = scene.create("toolbar", parent);
     auto& tools = o.addComponent<ui_tools>();
-    tools.material_dlg = makeUiMaterial(kPaneProgram);
-    tools.material_button = makeUiMaterial(kIconProgram);
-    tools.material = makeUiMaterial(kMarkerProgram);
+    tools.material_dlg = makeUiMaterial(scene, kPaneProgram);
+    tools.material_button = makeUiMaterial(scene, kIconProgram);
+    tools.material = makeUiMaterial(scene, kMarkerProgram);
     if (tools.material) {
         tools.material->setColor("_Color", {1, 1, 1, kMarkerAlpha});
         tools.material->setFloat("_scale", 0.22f);

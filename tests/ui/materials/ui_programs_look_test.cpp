@@ -10,6 +10,7 @@
 #include "platform/gpu/material.h"
 #include "platform/gpu/texture.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/scene.h"
 #include "tests/support/gpu_fixture.h"
 #include "ui/materials/ui_programs.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 class UiProgramLook : public testing_support::GpuTest {
 protected:
+    platform::Scene scene;
     // The program's output as it is: drawn without blending over a transparent target.
     // The quad covers the target, with both uv sets running 0..1 over it, as a screen-mapped
     // pane covering the screen has them.
@@ -56,7 +58,7 @@ float linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f
 float luminance(Color c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
 
 TEST_F(UiProgramLook, TheGlassOverWhiteIsDarkEnoughForWhiteAtSeventyPercentAndItsCornersAreRound) {
-    auto pane = gesso::makeUiMaterial(gesso::kPaneProgram);
+    auto pane = gesso::makeUiMaterial(scene, gesso::kPaneProgram);
     ASSERT_TRUE(pane);
     pane->setTexture("_img", solid({1, 1, 1, 1}));
     pane->setInt("_direction", 0);
@@ -85,7 +87,7 @@ TEST_F(UiProgramLook, TheGlassOverWhiteIsDarkEnoughForWhiteAtSeventyPercentAndIt
 }
 
 TEST_F(UiProgramLook, TheSliderTrackIsFilledUpToItsKnobAndEmptyPastIt) {
-    auto track = gesso::makeUiMaterial(gesso::kSliderTrackProgram);
+    auto track = gesso::makeUiMaterial(scene, gesso::kSliderTrackProgram);
     ASSERT_TRUE(track);
     track->setFloat("_pos", 0.5f);
     track->setInt("_direction", 0);
@@ -105,7 +107,7 @@ TEST_F(UiProgramLook, TheSliderTrackIsFilledUpToItsKnobAndEmptyPastIt) {
 }
 
 TEST_F(UiProgramLook, TheMaskShadesFromItsBackgroundColourAndFades) {
-    auto mask = gesso::makeUiMaterial(gesso::kMaskProgram);
+    auto mask = gesso::makeUiMaterial(scene, gesso::kMaskProgram);
     ASSERT_TRUE(mask);
     mask->setColor("_bgColor", {0, 0, 0, 0.8f});
     mask->setColor("_color", {0, 0, 0, 0.2f});
@@ -116,14 +118,14 @@ TEST_F(UiProgramLook, TheMaskShadesFromItsBackgroundColourAndFades) {
 }
 
 TEST_F(UiProgramLook, IconsAreTintedAndFadedAndTheMarkerIsASoftRoundedSquare) {
-    auto icon = gesso::makeUiMaterial(gesso::kIconProgram);
+    auto icon = gesso::makeUiMaterial(scene, gesso::kIconProgram);
     ASSERT_TRUE(icon);
     icon->setTexture("_tex", solid({1, 1, 1, 1}));
     icon->setColor("_Color", {1, 1, 1, 1});
     icon->setFloat("_a", gesso::kIconAlphaIdle);
     EXPECT_NEAR(pixelAt(draw(*icon, 8, 8), 4, 4).a, 0.7f, 0.01f);
 
-    auto marker = gesso::makeUiMaterial(gesso::kMarkerProgram);
+    auto marker = gesso::makeUiMaterial(scene, gesso::kMarkerProgram);
     ASSERT_TRUE(marker);
     marker->setColor("_Color", {1, 1, 1, gesso::kMarkerAlpha});
     marker->setFloat("_scale", 0.25f);
