@@ -1,14 +1,14 @@
 #include "app/painting_scene.h"
 
 #include "canvas/buffer_temp.h"
-#include "platform/engine/engine.h"
-#include "platform/overlay/overlay.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/shader_program.h"
 #include "platform/gpu/texture.h"
+#include "platform/overlay/overlay.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -89,8 +89,6 @@ std::shared_ptr<CpuImage> solidImage(Color c) {
     return *image;
 }
 
-}  // namespace
-
 // "Canvas_item", the overlay element where the note toast puts its line and panel, on a canvas of
 // its own: the notes take no presses, so they stay outside "Canvas", whose elements the press step
 // asks about. The main layout may give it another place.
@@ -102,6 +100,8 @@ void buildOverlayCanvas() {
     item.setAnchors({0, 0}, {1, 1});
     item.setSizeDelta({0, 0});
 }
+
+}  // namespace
 
 void buildPaintingScene(Scene& scene) {
     registerInterfaceTemplates(scene);

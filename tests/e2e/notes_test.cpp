@@ -74,9 +74,9 @@ Note saveAndLook(const TempDir& dir, const std::string& language, const std::str
     std::ofstream(script) << "{\"frame\": 20, \"type\": \"command\", \"text\": \"save\"}\n"
                           << "{\"frame\": 26, \"type\": \"quit\"}\n";
     const std::string shotPath = dir.file("note-" + language + "-" + dataName + ".png");
-    auto run = runProgram(gessoExecutable(),
-                          {"--headless", "--data-dir", dir.file(dataName), "--cache-dir", dir.file("cache"), "--language",
-                           language, "--screen", screen, "--dpi", dpi, "--script", script, "--screenshot", shotPath});
+    auto run = runProgram(gessoExecutable(), {"--headless", "--data-dir", dir.file(dataName), "--cache-dir",
+                                              dir.file("cache"), "--language", language, "--screen", screen, "--dpi",
+                                              dpi, "--script", script, "--screenshot", shotPath});
     Note note;
     note.log = run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -24,9 +24,9 @@ class bufferTemp;
 class config_mat : public platform::Component {
 public:
     // Fields, in their order of declaration.
-    bufferTemp* m_info = nullptr;  // found through "buffer" when unset
+    bufferTemp* m_info = nullptr;               // found through "buffer" when unset
     std::shared_ptr<platform::Material> m_mat;  // not used
-    int m_type = 0;  // 1: a centred dialog that this component also sizes
+    int m_type = 0;                             // 1: a centred dialog that this component also sizes
     platform::Color m_color{0, 0, 0, 0};
     std::shared_ptr<const platform::Texture> m_image;
     std::string m_id;  // "dlg" selects the dialog colour

@@ -28,8 +28,8 @@ Measured measure(platform::Typesetter* typesetter, const std::u32string& text, f
         m.lineHeight = typesetter->lineMetrics(platform::Typesetter::pixelSizeFor(size)).lineHeight;
     } else {
         // Latin letters take about half their size, CJK characters their whole size.
-        spans = platform::breakLines(text, [size](char32_t c) { return platform::isCjk(c) ? size : 0.55f * size; },
-                                     maxWidth);
+        spans = platform::breakLines(
+            text, [size](char32_t c) { return platform::isCjk(c) ? size : 0.55f * size; }, maxWidth);
     }
     if (m.lineHeight <= 0) m.lineHeight = 1.25f * size;
     m.lines = std::max(1, static_cast<int>(spans.size()));
@@ -47,8 +47,7 @@ float noteMaxWidth(float dpi, float screenWidth) {
     return std::max(1.0f, std::min(screenWidth - 2 * margin, 6.5f * densityOf(dpi)));
 }
 
-NoteFit fitNote(platform::Typesetter* typesetter, std::string_view text, float dpi, float screenWidth,
-                float minWidth) {
+NoteFit fitNote(platform::Typesetter* typesetter, std::string_view text, float dpi, float screenWidth, float minWidth) {
     const std::u32string decoded = platform::decodeUtf8(text);
     const float maxWidth = noteMaxWidth(dpi, screenWidth);
     NoteFit fit;

@@ -19,8 +19,10 @@ void NotePanel::attach(platform::Element& parent) {
     picture.setAnchors({0.5f, 0}, {0.5f, 0});
     picture.setPivot({0.5f, 0});
     picture.setColor({1, 1, 1, 1});
-    if (m_material) picture.setMaterial(m_material);
-    else picture.setColor({0.1f, 0.1f, 0.11f, 0.85f});
+    if (m_material)
+        picture.setMaterial(m_material);
+    else
+        picture.setColor({0.1f, 0.1f, 0.11f, 0.85f});
     auto& label = picture.add<platform::TextElement>("noteText");
     label.setRaycastTarget(false);
     label.setAnchors({0, 0}, {1, 1});

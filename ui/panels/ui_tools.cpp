@@ -80,8 +80,10 @@ void ui_tools::layoutMarker(int count) {
     m_button->setActive(m_index >= 0);
     if (count == 0 && m_index >= 0) {
         const float slot = static_cast<float>(m_index);
-        if (m_direction == 0) m_button->transform().setLocalPosition({0.5f * W + W * slot - 0.5f * W * count, 0, -0.1f});
-        else m_button->transform().setLocalPosition({0, 0.5f * H + H * slot - 0.5f * H * count, -0.1f});
+        if (m_direction == 0)
+            m_button->transform().setLocalPosition({0.5f * W + W * slot - 0.5f * W * count, 0, -0.1f});
+        else
+            m_button->transform().setLocalPosition({0, 0.5f * H + H * slot - 0.5f * H * count, -0.1f});
     }
 }
 
@@ -89,8 +91,10 @@ void ui_tools::layoutFrame() {
     const float W = m_rect.width, H = m_rect.height;
     // A horizontal strip runs right from its position, centred on it vertically; a vertical one
     // hangs down from it, centred horizontally.
-    if (m_direction == 0) set_ui_uv(0, 0, W + 0.01f, H, material_dlg, {0, 0.5f}, &object());
-    else set_ui_uv(0, 0, W, H + 0.01f, material_dlg, {0.5f, 1}, &object());
+    if (m_direction == 0)
+        set_ui_uv(0, 0, W + 0.01f, H, material_dlg, {0, 0.5f}, &object());
+    else
+        set_ui_uv(0, 0, W, H + 0.01f, material_dlg, {0.5f, 1}, &object());
     if (material_dlg && material_dlg->hasProperty("_direction")) material_dlg->setInt("_direction", m_direction);
     replaceMeshCollider(object());
 }

@@ -43,7 +43,8 @@ void ui_touch::start() {
     material_button = privateCopy(material_button);
     material = privateCopy(material);
     // A frame built before start draws the copy from now on, as the later layouts feed it.
-    if (auto* renderer = object().getComponent<platform::MeshRenderer>(); renderer && shared && renderer->material() == shared)
+    if (auto* renderer = object().getComponent<platform::MeshRenderer>();
+        renderer && shared && renderer->material() == shared)
         renderer->setMaterial(material_dlg);
     putOnPanelLayer(object());
     ui_x = ui_y = kBoundsUnsetMax;
@@ -132,8 +133,7 @@ platform::SceneObject* ui_touch::set_ui_uv(float /*xt*/, float /*yt*/, float w, 
             ui_y = std::max(ui_y, s);
             uv1.push_back({static_cast<float>(c), static_cast<float>(r)});
         }
-    return finishQuad(target, std::move(positions), std::move(uv0), std::move(uv1), {0, 2, 1, 1, 2, 3},
-                      std::move(m));
+    return finishQuad(target, std::move(positions), std::move(uv0), std::move(uv1), {0, 2, 1, 1, 2, 3}, std::move(m));
 }
 
 platform::SceneObject* ui_touch::addButton(const std::string& c_path) {

@@ -43,7 +43,7 @@ public:
     ~ui_touch() override;
 
     // --- Fields, in their order of declaration ------------------------------------------------
-    platform::SceneObject* m_button = nullptr;  // the marker ("tag"), a knob or a frame quad
+    platform::SceneObject* m_button = nullptr;   // the marker ("tag"), a knob or a frame quad
     std::string m_str;                           // the selected item's name, or a dialog's path
     std::vector<platform::SceneObject*> m_list;  // the items, in order
     int m_type = 0;

@@ -10,7 +10,8 @@ void registerInterfaceTemplates(platform::Scene& scene) {
     registerToolbarTemplates(scene);
 }
 
-platform::SceneObject* instantiateTemplate(platform::Scene& scene, const std::string& name, platform::Transform* parent) {
+platform::SceneObject* instantiateTemplate(platform::Scene& scene, const std::string& name,
+                                           platform::Transform* parent) {
     if (!scene.hasTemplate(name)) {
         platform::logWarning("no template named \"", name, "\"");
         return nullptr;

@@ -123,7 +123,8 @@ TEST_F(FrostedContrast, IconsAndTextStayLegibleOverWhiteBlackAndRed) {
     camera.orthographicSize = 5;
     camera.nearClip = 0.1f;
     camera.farClip = 100;
-    camera.cullingMask = platform::layerBit(platform::render_layer::kDefault) | platform::layerBit(platform::render_layer::kUI);
+    camera.cullingMask =
+        platform::layerBit(platform::render_layer::kDefault) | platform::layerBit(platform::render_layer::kUI);
     gesso::bufferTemp::setCoordinateScene(&scene);
 
     // The blurred backdrop of a plain painting is the painting's colour.
@@ -180,21 +181,23 @@ TEST_F(FrostedContrast, IconsAndTextStayLegibleOverWhiteBlackAndRed) {
 
         // The glass is there: darker than a white painting, not pure black over a black one.
         const float painted = luminanceAt(shot, 5, kHeight - 5);
-        const float glass = measure(shot, Rect{tools->ui_start_x * kWidth + 4, tools->ui_start_y * kHeight + 2, 10, 8}, 0.5f).ground;
+        const float glass =
+            measure(shot, Rect{tools->ui_start_x * kWidth + 4, tools->ui_start_y * kHeight + 2, 10, 8}, 0.5f).ground;
         if (painting.colour.r == 1) {
             EXPECT_LT(glass, painted * 0.3f);
         }
         if (painting.colour.r == 0) {
             EXPECT_GT(shot.at(static_cast<int>(tools->ui_start_x * kWidth) + 6,
-                              static_cast<int>(tools->ui_start_y * kHeight) + 6)[2], 3);
+                              static_cast<int>(tools->ui_start_y * kHeight) + 6)[2],
+                      3);
         }
 
         for (std::size_t i = 0; i < tools->m_list.size(); ++i) {
             SCOPED_TRACE(tools->m_list[i]->name());
             const platform::Vec3 centre = tools->m_list[i]->transform().position();
             const float half = 0.5f * tools->rectList[i].at("w") * unit;
-            const Rect box{gesso::bufferTemp::gameXtoScreen(centre.x) - half, gesso::bufferTemp::gameYtoScreen(centre.y) - half,
-                           2 * half, 2 * half};
+            const Rect box{gesso::bufferTemp::gameXtoScreen(centre.x) - half,
+                           gesso::bufferTemp::gameYtoScreen(centre.y) - half, 2 * half, 2 * half};
             const Measured icon = measure(shot, box, 0.98f);
             EXPECT_GE(icon.ratio(), 4.5f) << "icon " << icon.foreground << " over " << icon.ground;
             if (static_cast<int>(i) == tools->m_index) {

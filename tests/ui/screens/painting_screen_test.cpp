@@ -81,11 +81,12 @@ TEST_F(PaintingScreen, APressOnATouchPanelScrollsItsListAndPaintsNothing) {
     object.setTag(gesso::kTouchTag);
     canvas->m_button_t = 0;
     // The pane's centre is at game (0, -0.5): screen (500, 225). 50 pixels are one unit.
-    script("0, \"type\": \"mouse_move\", \"x\": 500, \"y\": 225\n"
-           "1, \"type\": \"mouse_down\", \"x\": 500, \"y\": 225, \"button\": 0\n"
-           "3, \"type\": \"mouse_move\", \"x\": 500, \"y\": 250\n"
-           "5, \"type\": \"mouse_move\", \"x\": 500, \"y\": 300\n"
-           "6, \"type\": \"mouse_up\", \"x\": 500, \"y\": 300, \"button\": 0");
+    script(
+        "0, \"type\": \"mouse_move\", \"x\": 500, \"y\": 225\n"
+        "1, \"type\": \"mouse_down\", \"x\": 500, \"y\": 225, \"button\": 0\n"
+        "3, \"type\": \"mouse_move\", \"x\": 500, \"y\": 250\n"
+        "5, \"type\": \"mouse_move\", \"x\": 500, \"y\": 300\n"
+        "6, \"type\": \"mouse_up\", \"x\": 500, \"y\": 300, \"button\": 0");
     frames(3);
     EXPECT_GE(list.mouse_t, 1) << "the press reached the panel";
     frames(3);
