@@ -2,17 +2,21 @@
 
 #include "canvas/buffer_temp.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/shader_program.h"
 #include "platform/gpu/texture.h"
+#include "platform/overlay/overlay.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
+#include "ui/notes/note_toast.h"
+#include "ui/templates/interface_templates.h"
 
 namespace gesso {
 
@@ -85,9 +89,23 @@ std::shared_ptr<CpuImage> solidImage(Color c) {
     return *image;
 }
 
+// "Canvas_item", the overlay element where the note toast puts its line and panel, on a canvas of
+// its own: the notes take no presses, so they stay outside "Canvas", whose elements the press step
+// asks about. The main layout may give it another place.
+void buildOverlayCanvas() {
+    Overlay* overlay = currentOverlay();
+    if (!overlay || overlay->find("Canvas_item")) return;
+    Element& canvas = overlay->addCanvas("notes");
+    Element& item = canvas.add<Element>("Canvas_item");
+    item.setAnchors({0, 0}, {1, 1});
+    item.setSizeDelta({0, 0});
+}
+
 }  // namespace
 
 void buildPaintingScene(Scene& scene) {
+    registerInterfaceTemplates(scene);
+    buildOverlayCanvas();
     // The main camera looks along +z at the canvas; the view moves the canvas, not the camera.
     SceneObject& cameraObject = scene.create("Main Camera");
     cameraObject.setTag("MainCamera");
@@ -132,6 +150,8 @@ void buildPaintingScene(Scene& scene) {
 
     SceneObject& buffer = scene.create("buffer");
     bufferTemp& engine = buffer.addComponent<bufferTemp>();
+    // The engine's notes show in the toast beside it.
+    buffer.addComponent<NoteToast>();
     engine.m_target = &map;
     engine.mat = loadMaterial("blendTest_a");
     engine.m_layerMat = loadMaterial("layerBlend");

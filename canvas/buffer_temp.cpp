@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "canvas/note_receiver.h"
 #include "platform/core/log.h"
 #include "platform/engine/screen.h"
 #include "platform/scene/scene.h"
@@ -58,9 +59,16 @@ void bufferTemp::updateLayerThumbnails() {}
 void bufferTemp::showBrushColour() {}
 void bufferTemp::hideColourPlane() {}
 void bufferTemp::startAutosave() { startTask(OnShow(2)); }
-void bufferTemp::showText(const std::string& text) {
+// The notes go to the toast of the interface, which sits on this object; the log keeps them too,
+// for headless runs and for a run without an interface.
+void bufferTemp::showText(const std::string& text, const std::string& dlg) {
     str = text;
     platform::logInfo(text);
+    if (auto* toast = object().getComponent<NoteReceiver>()) toast->showText(text, dlg);
+}
+void bufferTemp::showNote(const std::string& text) { showText(text, "noteText_show"); }
+void bufferTemp::hideText(const std::string& text, const std::string& dlg) {
+    if (auto* toast = object().getComponent<NoteReceiver>()) toast->hideText(text, dlg);
 }
 void bufferTemp::relist_ui() {}
 

@@ -273,8 +273,11 @@ public:
     void gyroscopeLight();
     // The colour swatch shows the brush colour (or the picked image) and the colour plane takes it.
     void showBrushColour();
-    // A status text in the note toast.
-    void showText(const std::string& text);
+    // A status text in the note toast: the note line alone (dlg empty), or also on the panel that
+    // the template dlg names ("noteText_show" for showNote). Always logged as well.
+    void showText(const std::string& text, const std::string& dlg = "");
+    void showNote(const std::string& text);
+    void hideText(const std::string& text, const std::string& dlg);
     // A value as the status texts show it: two decimals.
     static std::string twoDecimals(float v);
     // The layer menu's thumbnails.
