@@ -206,6 +206,9 @@ void vertical(Script& s, const platform::PixelRect& r, float pressure) {
     s.stroke(line(p.cx, p.cy + 55, p.cx, p.cy - 55, pressure));
 }
 
+// How long a note stays on screen, with a margin: 200 fixed steps of 1/50 s.
+constexpr int kNoteFrames = 250;
+
 void nextPreset(Script& s, int times) {
     for (int i = 0; i < times; ++i) s.tap("tab");
 }
@@ -216,6 +219,9 @@ Run presetsRun(const std::string& folder) {
     s.parkMouse(kScreenWidth - kPresetCellWidth / 2, kPresetCellHeight / 2);
     for (int i = 0; i < static_cast<int>(kPresets.size()); ++i) {
         if (i > 0) nextPreset(s, 1);
+        // The preset's name shows as a note for 200 fixed steps (240 frames); the last one
+        // would still be on screen in the screenshots taken just after its stroke.
+        if (i + 1 == static_cast<int>(kPresets.size())) s.wait(kNoteFrames);
         s.stroke(sStroke(presetCell(i)));
     }
     // The last stroke is the dilute one: seen just after it, and after its drying steps (70
