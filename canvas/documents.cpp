@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "brushes/brush_preset_file.h"
+#include "canvas/material_modes.h"
 #include "documents/artwork_file.h"
 #include "documents/failure_reason.h"
 #include "documents/library_walk.h"
@@ -377,9 +378,7 @@ platform::Task bufferTemp::onShowLib() {
         auto reduce = [&](const std::shared_ptr<CpuImage>& image) -> std::shared_ptr<RenderTarget> {
             std::shared_ptr<RenderTarget> t = makeTarget(image->width() / 4, image->height() / 4);
             if (!t || !m_layerMat) return nullptr;
-            m_layerMat->setInt("useHeightMap", 50);
-            platform::gpu::blit(image.get(), *t, m_layerMat.get());
-            m_layerMat->setInt("useHeightMap", 0);
+            blitInMode(image.get(), *t, *m_layerMat, LayerMode::Copy);
             return t;
         };
         item.colour = reduce(first);

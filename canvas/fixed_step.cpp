@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "canvas/material_modes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/gpu/gpu.h"
@@ -82,19 +83,15 @@ void bufferTemp::dryingPass() {
     DrawLayer* current = currentLayer();
     if (!current || !m_layerMat || !buffer_layer) return;
     platform::Material& L = *m_layerMat;
-    L.setInt("useHeightMap", 150);
     L.setFloat("light_x", 1.0f / static_cast<float>(m_width));
     L.setFloat("light_y", 1.0f / static_cast<float>(m_height));
     L.setTexture("heightMap", current->data);
     L.setTexture("old_heightMap", m_paperInfo_t);
-    platform::gpu::blit(current->layer.get(), *buffer_layer, &L);
+    blitInMode(current->layer.get(), *buffer_layer, L, LayerMode::SpreadColour);
     platform::copyTexture(*buffer_layer, *current->layer);
-    L.setInt("useHeightMap", 0);
 
-    L.setInt("useHeightMap", 151);
-    platform::gpu::blit(current->data.get(), *buffer_layer, &L);
+    blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
     platform::copyTexture(*buffer_layer, *current->data);
-    L.setInt("useHeightMap", 0);
 
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "canvas/material_modes.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
@@ -497,7 +498,7 @@ void bufferTemp::colourPick(Vec2 at) {
     if (centre[3] == 0) return;
     (*sample)->apply();
     if (m_layerMat && colorBuffer && m_colorBuffer) {
-        m_layerMat->setInt("useHeightMap", 0);
+        setMode(*m_layerMat, LayerMode::Blend);
         platform::gpu::blit(sample->get(), *colorBuffer, m_layerMat.get());
         platform::gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layerMat.get());
     }
@@ -521,10 +522,10 @@ void bufferTemp::imagePick(Vec2 at) {
     if (width > 0 && height > 0) (*sample)->readPixels(*texture, {left, bottom, width, height}, 0, 0);
     (*sample)->apply();
     if (m_layerMat && colorBuffer && m_colorBuffer) {
-        m_layerMat->setInt("useHeightMap", 50);
+        setMode(*m_layerMat, LayerMode::Copy);
         platform::gpu::blit(sample->get(), *colorBuffer, m_layerMat.get());
         platform::gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layerMat.get());
-        m_layerMat->setInt("useHeightMap", 0);
+        setMode(*m_layerMat, LayerMode::Blend);
     }
     m_useImage = 1;
     showBrushColour();

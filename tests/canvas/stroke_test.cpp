@@ -145,11 +145,11 @@ TEST_F(StrokeEngine, SpaceAtThePressPaintsWithTheEraserUntilTheStrokeEnds) {
     platform::input().pressKey(platform::Key::Space);
     post(100, 100, 0.5f, 1);
     run.runFrames(2);
-    EXPECT_EQ(c->toolsType, 5);
+    EXPECT_EQ(c->toolsType, gesso::kEraserTool);
     platform::input().releaseKey(platform::Key::Space);
     post(130, 100, 0.5f, 6);
     run.runFrames(2);
-    EXPECT_EQ(c->toolsType, 5);
+    EXPECT_EQ(c->toolsType, gesso::kEraserTool);
     post(130, 100, 0.5f, 5);
     run.runFrames(2);
     EXPECT_EQ(c->toolsType, c->m_info.m_toolsType);
