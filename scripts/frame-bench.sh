@@ -4,9 +4,12 @@
 #
 # - frames: a 200-sample pen stroke at tip 13, 67 and 200 (pen pressure 0.065, 0.335 and 1 of the
 #   200-pixel tip), and idling, on the default sheet and on 4000 x 2500, with 1 and 10 layers.
-#   Process CPU time (user + system, every thread) and wall time per frame. A frame's cost is the
-#   difference between a run with the frames and the same run stopped before them, so start-up is
-#   not counted; ROUNDS rounds give the median and the spread (lowest to highest).
+#   Process CPU time (user + system, every thread, from /proc/PID/stat) and wall time per frame
+#   over the 200 frames of the stroke (or of idling), between two marks: the script takes a
+#   screenshot on the first frame and on the frame after the last, and the bench reads the
+#   program's CPU time and the clock as each file appears (the second mark's PNG, about 30 ms,
+#   falls in the measured span: 0.15 ms a frame). ROUNDS rounds give the median and the spread
+#   (lowest to highest).
 # - memory: peak RSS (VmHWM, from the kernel through GNU time) of a run that idles 200 frames
 #   after setting up, and of one that paints 50 strokes of tip 200 after setting up.
 #
@@ -31,7 +34,7 @@ else
   case "$rounds" in *[!0-9]*|''|0) usage ;; esac
 fi
 
-readonly first=345 samples=200 tail=15
+readonly first=345 samples=200
 
 # install: GNU time, and the program built.
 install() {
@@ -73,34 +76,62 @@ stroke() {
   echo "{\"frame\": $((frame + count)), \"type\": \"pen\", \"x\": 1040, \"y\": $y, \"pressure\": 0, \"tip\": false, \"in_range\": true}"
 }
 
-# run NAME FRAMES SCRIPT: one headless run; "wall user system maxrss_kb" into $work/NAME.time. A
-# run that fails is tried once more (a shared machine may stop one), then the bench stops.
+# run NAME FRAMES SCRIPT: one headless run; "wall user system maxrss_kb" into $work/NAME.time,
+# and for a script that takes the screenshots MARK/a.png and MARK/b.png (MARK standing for the
+# run's folder), "wall_ms cpu_ms" per frame between them into $work/NAME.frame. A run that fails
+# is tried once more (a shared machine may stop one), then the bench stops.
 run() {
-  local name=$1 frames=$2 script=$3 try
+  local name=$1 frames=$2 script=$3 try timer pid mark ticks
+  local dir=$work/$name.dir
+  ticks=$(getconf CLK_TCK)
   for try in 1 2; do
-    rm -rf "$work/$name.dir"
-    mkdir -p "$work/$name.dir"
-    if /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" build/gesso --headless --screen 1280x800 \
-        --frames "$frames" --script "$script" --data-dir "$work/$name.dir/data" \
-        --cache-dir "$work/$name.dir/cache" >"$work/$name.out" 2>&1; then
-      rm -rf "$work/$name.dir"
+    rm -rf "$dir" "$work/$name.marks"
+    mkdir -p "$dir"
+    sed "s|MARK/|$dir/|g" "$script" >"$dir/script.jsonl"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" build/gesso --headless --screen 1280x800 \
+      --frames "$frames" --script "$dir/script.jsonl" --data-dir "$dir/data" \
+      --cache-dir "$dir/cache" >"$work/$name.out" 2>&1 &
+    timer=$!
+    pid=
+    if grep -q 'MARK/a.png' "$script"; then
+      for mark in a b; do
+        while [ ! -e "$dir/$mark.png" ] && kill -0 "$timer" 2>/dev/null; do sleep 0.005; done
+        [ -n "$pid" ] || pid=$(pgrep -P "$timer" | head -n 1)
+        [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || break
+        # utime and stime, the 14th and 15th fields, in clock ticks (the name holds no spaces).
+        echo "$(date +%s.%N) $(awk '{ print $14 + $15 }' "/proc/$pid/stat")" >>"$work/$name.marks"
+      done
+    fi
+    if wait "$timer"; then
+      if [ -f "$work/$name.marks" ]; then
+        [ "$(wc -l <"$work/$name.marks")" -eq 2 ] || { echo "frame-bench: $name lacks a mark" >&2; exit 1; }
+        awk -v n="$samples" -v hz="$ticks" 'NR == 1 { t = $1; c = $2 } NR == 2 {
+          printf "%.3f %.3f\n", ($1 - t) * 1000 / n, ($2 - c) * 1000 / hz / n }' "$work/$name.marks" >"$work/$name.frame"
+      fi
+      rm -rf "$dir"
       return 0
     fi
     echo "frame-bench: the run $name failed (try $try); see $work/$name.out" >&2
   done
-  rm -f "$work/$name.time"
+  rm -f "$work/$name.time" "$work/$name.frame"
   exit 1
+}
+
+# marks: the screenshots that bound the measured frames.
+marks() {
+  echo "{\"frame\": $first, \"type\": \"screenshot\", \"path\": \"MARK/a.png\"}"
+  echo "{\"frame\": $((first + samples)), \"type\": \"screenshot\", \"path\": \"MARK/b.png\"}"
 }
 
 # measure: the scripts of every case, then ROUNDS rounds of runs and the memory runs, in $work.
 measure() {
-  local end=$((first + samples + tail)) sheet layers id pressure s round
+  local end=$((first + samples + 1)) sheet layers id pressure s round
   for sheet in default big; do
     for layers in 1 10; do
       id="$sheet-$layers"
-      setup "$sheet" "$layers" >"$work/$id-setup.jsonl"
+      { setup "$sheet" "$layers"; marks; } >"$work/$id-idle.jsonl"
       for pressure in 0.065 0.335 1; do
-        { setup "$sheet" "$layers"; stroke "$first" "$pressure" "$samples" 400; } >"$work/$id-p$pressure.jsonl"
+        { setup "$sheet" "$layers"; stroke "$first" "$pressure" "$samples" 400; marks; } >"$work/$id-p$pressure.jsonl"
       done
       # 50 strokes of 8 samples each with 3 frames between them, in rows up the screen.
       {
@@ -114,8 +145,7 @@ measure() {
     for sheet in default big; do
       for layers in 1 10; do
         id="$sheet-$layers"
-        run "$id-base-$round" "$first" "$work/$id-setup.jsonl"
-        run "$id-idle-$round" "$end" "$work/$id-setup.jsonl"
+        run "$id-idle-$round" "$end" "$work/$id-idle.jsonl"
         for pressure in 0.065 0.335 1; do
           run "$id-p$pressure-$round" "$end" "$work/$id-p$pressure.jsonl"
         done
@@ -125,7 +155,7 @@ measure() {
   done
   for sheet in default big; do
     for layers in 1 10; do
-      run "$sheet-$layers-strokes" $((first + 50 * 12 + tail)) "$work/$sheet-$layers-strokes.jsonl"
+      run "$sheet-$layers-strokes" $((first + 50 * 12 + 15)) "$work/$sheet-$layers-strokes.jsonl"
     done
   done
 }
@@ -135,60 +165,58 @@ table() {
   {
     for f in "$work"/*.time; do
       n=$(basename "$f" .time)
-      echo "$n $(cat "$f")"
+      echo "rss $n $(cat "$f")"
     done
-  } | awk -v rounds="$rounds" -v samples="$samples" -v tail="$tail" '
-    function median(list, k,   v, n, i, j, t) {
+    for f in "$work"/*.frame; do
+      [ -e "$f" ] || continue
+      n=$(basename "$f" .frame)
+      echo "frame $n $(cat "$f")"
+    done
+  } | awk -v rounds="$rounds" '
+    function median(list,   v, n, i, j, t) {
       n = split(list, v, " ")
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
       lowest = v[1]; highest = v[n]
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    {
-      wall[$1] = $2; cpu[$1] = $3 + $4; rss[$1] = $5
-    }
+    $1 == "rss" { rss[$2] = $6 }
+    $1 == "frame" { wall[$2] = $3; cpu[$2] = $4 }
     END {
       split("default big", sheets, " "); split("1 10", layerCounts, " ")
-      split("idle 0.065 0.335 1", kinds, " "); split("idle 13 67 200", labels, " ")
-      printf "%-12s %-6s %-8s %22s %22s\n", "sheet", "layers", "frames", "CPU ms/frame (spread)", "wall ms/frame (spread)"
+      split("idle p0.065 p0.335 p1", kinds, " "); split("idle 13 67 200", labels, " ")
+      printf "%-10s %-6s %-8s %24s %24s\n", "sheet", "layers", "frames", "CPU ms/frame (spread)", "wall ms/frame (spread)"
       for (a = 1; a <= 2; a++) for (b = 1; b <= 2; b++) {
         id = sheets[a] "-" layerCounts[b]
+        name = (sheets[a] == "big" ? "4000x2500" : "default")
         for (k = 1; k <= 4; k++) {
           cl = ""; wl = ""
           for (r = 1; r <= rounds; r++) {
-            base = id "-base-" r; idle = id "-idle-" r
-            frames = samples + tail
-            ic = (cpu[idle] - cpu[base]) / frames; iw = (wall[idle] - wall[base]) / frames
-            if (k == 1) { c = ic; w = iw }
-            else {
-              s = id "-p" kinds[k] "-" r
-              # The stroke run less the idle run of the same length leaves what the stroke added.
-              c = ic + (cpu[s] - cpu[idle]) / samples; w = iw + (wall[s] - wall[idle]) / samples
-            }
-            cl = cl " " c * 1000; wl = wl " " w * 1000
+            run = id "-" kinds[k] "-" r
+            if (run in cpu) { cl = cl " " cpu[run]; wl = wl " " wall[run] }
           }
+          what = (k == 1 ? "idle" : "tip " labels[k])
+          if (cl == "") { printf "%-10s %-6s %-8s %24s %24s\n", name, layerCounts[b], what, "-", "-"; continue }
           mc = median(cl); lc = lowest; hc = highest
           mw = median(wl); lw = lowest; hw = highest
-          name = (sheets[a] == "big" ? "4000x2500" : "default")
-          what = (k == 1 ? "idle" : "tip " labels[k])
-          printf "%-12s %-6s %-8s %8.1f (%5.1f-%5.1f) %8.1f (%5.1f-%5.1f)\n", name, layerCounts[b], what, mc, lc, hc, mw, lw, hw
+          printf "%-10s %-6s %-8s %8.1f (%6.1f-%6.1f) %8.1f (%6.1f-%6.1f)\n", name, layerCounts[b], what, mc, lc, hc, mw, lw, hw
         }
       }
-      printf "\n%-12s %-6s %18s %18s\n", "sheet", "layers", "peak RSS idle MB", "after 50 strokes"
+      printf "\n%-10s %-6s %22s %18s\n", "sheet", "layers", "peak RSS MB idle", "after 50 strokes"
       for (a = 1; a <= 2; a++) for (b = 1; b <= 2; b++) {
         id = sheets[a] "-" layerCounts[b]
         il = ""
-        for (r = 1; r <= rounds; r++) il = il " " rss[id "-idle-" r]
-        mi = median(il)
+        for (r = 1; r <= rounds; r++) if ((id "-idle-" r) in rss) il = il " " rss[id "-idle-" r]
         name = (sheets[a] == "big" ? "4000x2500" : "default")
-        printf "%-12s %-6s %18.0f %18.0f\n", name, layerCounts[b], mi / 1024, rss[id "-strokes"] / 1024
+        idle = il == "" ? "-" : sprintf("%.0f (%.0f-%.0f)", median(il) / 1024, lowest / 1024, highest / 1024)
+        after = (id "-strokes") in rss ? sprintf("%.0f", rss[id "-strokes"] / 1024) : "-"
+        printf "%-10s %-6s %22s %18s\n", name, layerCounts[b], idle, after
       }
     }'
 }
 
 if [ -n "$table_only" ]; then
   work=$table_only
-  rounds=$(find "$work" -maxdepth 1 -name 'default-1-base-*.time' | wc -l)
+  rounds=$(find "$work" -maxdepth 1 -name 'default-1-idle-*.time' | wc -l)
   [ "$rounds" -ge 1 ] || { echo "frame-bench: no runs in $work" >&2; exit 1; }
 else
   install
