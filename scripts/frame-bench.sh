@@ -95,7 +95,7 @@ run() {
     pid=
     if grep -q 'MARK/a.png' "$script"; then
       for mark in a b; do
-        while [ ! -e "$dir/$mark.png" ] && kill -0 "$timer" 2>/dev/null; do sleep 0.005; done
+        while [ ! -e "$dir/$mark.png" ] && running "$timer"; do sleep 0.005; done
         [ -n "$pid" ] || pid=$(pgrep -P "$timer" | head -n 1)
         [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || break
         # utime and stime, the 14th and 15th fields, in clock ticks (the name holds no spaces).
@@ -117,10 +117,20 @@ run() {
   exit 1
 }
 
-# marks: the screenshots that bound the measured frames.
-marks() {
-  echo "{\"frame\": $first, \"type\": \"screenshot\", \"path\": \"MARK/a.png\"}"
-  echo "{\"frame\": $((first + samples)), \"type\": \"screenshot\", \"path\": \"MARK/b.png\"}"
+# mark a|b: the screenshot that opens (on the first measured frame) or closes (on the frame after
+# the last) the measured frames.
+mark() {
+  local frame=$first
+  [ "$1" = b ] && frame=$((first + samples))
+  echo "{\"frame\": $frame, \"type\": \"screenshot\", \"path\": \"MARK/$1.png\"}"
+}
+
+# running PID: whether the child PID still runs (a child that ended stays a zombie until waited
+# for, and kill -0 still reaches it).
+running() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 
 # measure: the scripts of every case, then ROUNDS rounds of runs and the memory runs, in $work.
@@ -129,9 +139,14 @@ measure() {
   for sheet in default big; do
     for layers in 1 10; do
       id="$sheet-$layers"
-      { setup "$sheet" "$layers"; marks; } >"$work/$id-idle.jsonl"
+      { setup "$sheet" "$layers"; mark a; mark b; } >"$work/$id-idle.jsonl"
       for pressure in 0.065 0.335 1; do
-        { setup "$sheet" "$layers"; stroke "$first" "$pressure" "$samples" 400; marks; } >"$work/$id-p$pressure.jsonl"
+        {
+          setup "$sheet" "$layers"
+          mark a
+          stroke "$first" "$pressure" "$samples" 400
+          mark b
+        } >"$work/$id-p$pressure.jsonl"
       done
       # 50 strokes of 8 samples each with 3 frames between them, in rows up the screen.
       {
