@@ -246,6 +246,16 @@ bufferTemp& startPreview(PaintingRun& run) {
     return preview;
 }
 
+// Sets its flag when the object it sits on is removed.
+class RemovalWitness : public platform::Component {
+public:
+    explicit RemovalWitness(bool& removed) : m_removed(removed) {}
+    void onDestroy() override { m_removed = true; }
+
+private:
+    bool& m_removed;
+};
+
 }  // namespace
 
 // The surface built again for a new sheet, on a screen change and on the paper material choice
@@ -283,8 +293,12 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
         SCOPED_TRACE(k.what);
         platform::SceneObject* oldTile = platform::Scene::findChild(main.m_target->transform(), "mapShow");
         ASSERT_TRUE(oldTile);
+        // The screen change rebuilds in a frame, at whose end the old tile is gone: it reports its
+        // own removal rather than being looked at afterwards.
+        bool removed = false;
+        oldTile->addComponent<RemovalWitness>(removed);
         k.change();
-        EXPECT_TRUE(oldTile->destroyPending()) << "the canvas's own surface is built again";
+        EXPECT_TRUE(removed || oldTile->destroyPending()) << "the canvas's own surface is built again";
         EXPECT_EQ(tilesUnder(*main.m_target), 1);
         run.runFrames(1);
         EXPECT_EQ(tilesUnder(*main.m_target), 1);
