@@ -8,8 +8,10 @@
 #include "platform/codecs/png_codec.h"
 #include "platform/core/log.h"
 #include "platform/engine/frame_clock.h"
+#include "platform/engine/raster_threads.h"
 #include "platform/engine/screen.h"
 #include "platform/files/file_system.h"
+#include "platform/gpu/gl.h"
 #include "platform/gpu/gl_context.h"
 #include "platform/gpu/gpu.h"
 #include "platform/input/input.h"
@@ -46,6 +48,8 @@ Result<std::unique_ptr<Engine>> Engine::create(const EngineConfig& config) {
     std::unique_ptr<Engine> engine(new Engine(config));
     int width = config.screenWidth, height = config.screenHeight;
     float dpi = config.dpi;
+    // Mesa reads its rasteriser's thread count when the context is made.
+    const int rasterThreads = chooseRasterThreads(static_cast<long long>(width) * height);
     if (config.headless) {
         auto context = HeadlessGlContext::create();
         if (!context) return fail(context.message());
@@ -60,6 +64,8 @@ Result<std::unique_ptr<Engine>> Engine::create(const EngineConfig& config) {
         Window* w = engine->m_window.get();
         engine->m_pacing = {monotonicSeconds, [w](double timeout) { return w->waitEvent(timeout); }};
     }
+    if (const auto* renderer = glGetString(GL_RENDERER))
+        settleRasterThreads(rasterThreads, reinterpret_cast<const char*>(renderer));
     if (Status s = gpu::init(width, height, config.headless); !s) return fail(s.message());
     engine->m_scene = std::make_unique<Scene>();
     engine->m_overlay = std::make_unique<Overlay>();
