@@ -114,6 +114,7 @@ void Engine::updateScreenSize(int width, int height, float dpi) {
 //   8. the overlay: the retained UI, then the immediate-mode pass of every component
 //   9. screenshots asked for in this frame, then the frame is presented
 //  10. objects destroyed during the frame go
+// Between frames, a window's loop sleeps while nothing wants a frame (waitForWork).
 void Engine::runFrame() {
     m_asleep = false;
     // 1. Input.

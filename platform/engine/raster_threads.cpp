@@ -14,17 +14,19 @@ namespace {
 
 constexpr const char* kVariable = "LP_NUM_THREADS";
 
-// Measured on a 15-core machine without a GPU (Mesa 22.3, LLVM 15), painting a 200-sample stroke
-// and idling headless, one thread count after another: wall time per frame fell from 1 to 4
-// threads and rose again at 8 while the CPU time per frame kept growing with the threads.
-// Larger screens have larger passes, which more threads share better.
+// Measured on a 15-core machine without a GPU (Mesa 22.3, LLVM 15) shared with other work, on
+// the default 1280 x 800 screen: a headless run of 572 frames of the resting sheet, each thread
+// count run 2 to 5 times. Median wall time: 1 thread 30 s, 2: 20 s, 4: 9.4 s, 6: 15 s, 8: 16 s,
+// 12: 16 s, one a core (15): 15 s; the CPU time grew slowly with the threads (29 to 36 s). Eight threads were fastest only while the machine had idle cores (5 s); four were
+// close to their best in every run, since a pass waits for its slowest thread. Larger screens
+// have larger passes, which more threads share better: their rows are estimates.
 struct Fastest {
     long long upToPixels;
     int threads;
 };
 constexpr Fastest kFastest[] = {
-    {2'400'000, 4},  // up to about 1920 x 1200
-    {9'000'000, 6},  // up to 4K
+    {2'400'000, 4},  // up to about 1920 x 1200 (measured)
+    {9'000'000, 6},  // up to 4K (estimated)
     {std::numeric_limits<long long>::max(), 8},
 };
 }  // namespace
