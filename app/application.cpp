@@ -157,7 +157,7 @@ int runApplication(const CommandLine& options) {
         std::cerr << "gesso: " << error << "\n";
         exitCode = 1;
     }
-    logInfo("gesso stops after ", e.frameIndex(), " frames");
+    logInfo("gesso stops after ", e.frameIndex(), " frames, ", e.idleWaits(), " waits for events between them");
     return exitCode;
 }
 

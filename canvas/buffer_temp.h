@@ -153,6 +153,10 @@ public:
     void frameStep() override;
     void fixedStep() override;
     void overlayPass() override;
+    // Frames are wanted while a countdown runs (drying, the input cool-down, the brush outline
+    // fading), queued messages or wheel turns wait, a stroke or a drag is under way, or the
+    // screen changed size; a resting canvas wants none.
+    bool wantsFrames() const override;
 
     // --- Start-up -----------------------------------------------------------------------------
     platform::Task Start1();

@@ -79,6 +79,19 @@ void bufferTemp::fixedStep() {
     wheelZoom();
 }
 
+bool bufferTemp::wantsFrames() const {
+    if (!startupFinished()) return true;
+    if (draw_update > 0 || m_button_t > 0) return true;
+    if (draw_t != 0 || !m_msgList.empty() || m_wheelPending != 0) return true;
+    if (mouse_t == 1 || m_ui_dlg || m_ui_touch || m_rightMouse_t != 0) return true;
+    const platform::PenState& pen = platform::input().pen();
+    // The outline stays while the pen hovers (the frame on the screen shows it) and fades in
+    // the frames after it leaves.
+    if (m_show_range > 0 && !(pen.present && pen.inRange && pen.pressure <= 0)) return true;
+    const platform::ScreenInfo& screen = platform::screen();
+    return screen.width != m_screenWidth || screen.height != m_screenHeight;
+}
+
 void bufferTemp::dryingPass() {
     DrawLayer* current = currentLayer();
     if (!current || !m_layerMat || !buffer_layer) return;

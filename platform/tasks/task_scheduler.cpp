@@ -1,6 +1,7 @@
 #include "platform/tasks/task_scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -92,6 +93,24 @@ void TaskScheduler::stopAll() {
 std::size_t TaskScheduler::runningCount() const {
     return static_cast<std::size_t>(std::count_if(m_tasks.begin(), m_tasks.end(),
                                                   [](const auto& s) { return !s->done && !s->stopped; }));
+}
+
+double TaskScheduler::nextWakeTime() const {
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& state : m_tasks) {
+        if (state->done || state->stopped) continue;
+        const TaskWait& w = state->wait;
+        switch (w.kind) {
+            case TaskWait::Kind::NextFrame:
+            case TaskWait::Kind::FixedStep: return -std::numeric_limits<double>::infinity();
+            case TaskWait::Kind::Seconds: wake = std::min(wake, w.wakeTime); break;
+            case TaskWait::Kind::OtherTask:
+                if (!w.other || w.other->done || w.other->stopped) return -std::numeric_limits<double>::infinity();
+                break;
+            case TaskWait::Kind::None: break;
+        }
+    }
+    return wake;
 }
 
 void TaskScheduler::collectFinished() {

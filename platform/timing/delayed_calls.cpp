@@ -1,6 +1,7 @@
 #include "platform/timing/delayed_calls.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -26,6 +27,12 @@ void DelayedCalls::cancelAll(const void* owner) {
 bool DelayedCalls::isPending(const void* owner, std::string_view name) const {
     return std::any_of(m_pending.begin(), m_pending.end(),
                        [&](const Pending& call) { return call.owner == owner && call.name == name; });
+}
+
+double DelayedCalls::nextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Pending& call : m_pending) due = std::min(due, call.due);
+    return due;
 }
 
 void DelayedCalls::advance(double now) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/gpu/gl.h"
 #include "platform/input/input.h"
@@ -91,6 +94,12 @@ float Window::dpi() const {
 }
 
 bool Window::pollEvent(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
+
+bool Window::waitEvent(double timeoutSeconds) {
+    const double ms = std::clamp(timeoutSeconds * 1000.0, 0.0, 1.0e6);
+    // Rounded up: waking a little late costs nothing, waking early costs another turn.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms))) != 0;
+}
 
 void Window::swap() { SDL_GL_SwapWindow(sdlWindow(m_window)); }
 

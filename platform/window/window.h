@@ -32,6 +32,9 @@ public:
     // reaches the engine's input while the events are polled (pressure, tilt, the eraser end);
     // its pointer still moves the mouse as well.
     bool pollEvent(SDL_Event& event);
+    // Sleeps until an event is pending (left in the queue for pollEvent) or the timeout ends;
+    // true when an event is pending.
+    bool waitEvent(double timeoutSeconds);
     // Shows the frame drawn into the default framebuffer.
     void swap();
 
