@@ -240,6 +240,13 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
+    // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
+    // the stroke start, the wetness) at their own pixel through it.
+    if (c.width > 0 && c.height > 0) {
+        const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
+        mat.setVector("ui_rect", {static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh,
+                                  static_cast<float>(r.w) / fw, static_cast<float>(r.h) / fh});
+    }
     pushSharedBrushValues(mat, b);
     mat.setInt("m_useHeightMap", b.paintModel);
     mat.setInt("m_blendType", b.blendType);

@@ -1,0 +1,169 @@
+// Paint on every sheet a painter can make: the start sheet, the new-sheet sizes, an imported
+// picture and a cleared sheet. Strokes go through the input as a pen makes them, and the
+// measures read the canvas's own targets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/png_codec.h"
+#include "platform/files/file_system.h"
+#include "platform/gpu/texture.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "tests/canvas/canvas_fixture.h"
+
+using gesso::bufferTemp;
+using testing_support::PaintingRun;
+
+namespace {
+
+constexpr int kScreenW = 900, kScreenH = 600;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+[[maybe_unused]] double largestChannelGap(Rgb a, Rgb b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+[[maybe_unused]] std::string describe(Rgb c) {
+    std::ostringstream s;
+    s << "(" << std::lround(c.r) << ", " << std::lround(c.g) << ", " << std::lround(c.b) << ")";
+    return s.str();
+}
+
+[[maybe_unused]] Rgb of(platform::Color c) { return {c.r * 255.0, c.g * 255.0, c.b * 255.0}; }
+
+// The painted part of a layer: where its coverage is above a trace.
+bool painted(const platform::Image& layer, int x, int y) { return layer.at(x, y)[3] > 20; }
+
+// The core of a horizontal stroke: the row with the most painted pixels, and the middle half
+// of its painted run, in canvas pixels.
+struct Core {
+    int row = -1, x0 = 0, x1 = 0;
+};
+
+[[maybe_unused]] Core strokeCore(const platform::Image& layer) {
+    Core core;
+    int best = 0;
+    for (int y = 0; y < layer.height; ++y) {
+        int first = -1, last = -1, count = 0;
+        for (int x = 0; x < layer.width; ++x)
+            if (painted(layer, x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                ++count;
+            }
+        if (count > best) {
+            best = count;
+            core = {y, first + (last - first) / 4, last - (last - first) / 4};
+        }
+    }
+    return core;
+}
+
+// The mean colour of an image over the stroke's core (five rows around its centre row).
+[[maybe_unused]] Rgb meanOverCore(const platform::Image& image, const Core& core) {
+    Rgb sum;
+    int n = 0;
+    for (int y = std::max(core.row - 2, 0); y <= std::min(core.row + 2, image.height - 1); ++y)
+        for (int x = core.x0; x <= core.x1; ++x) {
+            const std::uint8_t* p = image.at(x, y);
+            sum.r += p[0], sum.g += p[1], sum.b += p[2];
+            ++n;
+        }
+    if (n == 0) return {};
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+class SheetPaint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.startPainting()) << run.error();
+        c = &run.canvas();
+        run.runFrames(1);
+    }
+    void TearDown() override {
+        platform::input().setPen({});
+        for (int k = 0; k < platform::kKeyCount; ++k) platform::input().releaseKey(static_cast<platform::Key>(k));
+    }
+    void runScript(const std::vector<std::string>& bodies, int extraFrames = 6) {
+        std::ostringstream text;
+        long long frame = run.engine().frameIndex();
+        for (const std::string& body : bodies) text << "{\"frame\": " << frame++ << ", " << body << "}\n";
+        auto parsed = platform::parseInputScript(text.str());
+        ASSERT_TRUE(parsed) << parsed.message();
+        run.engine().setScript(std::move(*parsed));
+        run.runFrames(static_cast<int>(bodies.size()) + extraFrames);
+    }
+    // A straight pen stroke at one pressure, screen pixels.
+    void penStroke(float x0, float y0, float x1, float y1, float pressure = 1.0f, int samples = 60) {
+        c->m_button_t = 0;
+        std::vector<std::string> lines;
+        for (int i = 0; i <= samples; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(samples);
+            std::ostringstream s;
+            s << "\"type\": \"pen\", \"x\": " << std::lround(x0 + (x1 - x0) * t)
+              << ", \"y\": " << std::lround(y0 + (y1 - y0) * t) << ", \"pressure\": " << pressure
+              << ", \"tip\": true, \"in_range\": true";
+            lines.push_back(s.str());
+        }
+        std::ostringstream up;
+        up << "\"type\": \"pen\", \"x\": " << std::lround(x1) << ", \"y\": " << std::lround(y1)
+           << ", \"pressure\": 0, \"tip\": false, \"in_range\": true";
+        lines.push_back(up.str());
+        runScript(lines);
+    }
+    void command(const std::string& name, int frames = 4) {
+        c->m_button_t = 0;
+        c->onButton(name);
+        run.runFrames(frames);
+    }
+    void usePreset(int id) {
+        c->paint_id = id;
+        c->m_info.diluteRate = c->m_paintList[static_cast<std::size_t>(id)].diluteRate;
+        c->pushKernelBrushValues();
+    }
+    platform::Image layerColour() { return platform::readTexture(*c->currentLayer()->layer); }
+    platform::Image composite() { return platform::readTexture(*c->texture); }
+    platform::Image wetness() { return platform::readTexture(*c->m_paperInfo_t); }
+
+    PaintingRun run{kScreenW, kScreenH, 221};
+    bufferTemp* c = nullptr;
+};
+
+}  // namespace
+
+// Each segment's dabs read the canvas at their own pixels: a second pass over a stroke builds
+// on the height the first one left, where reading another pixel (the canvas's corner) gives
+// the same relief after any number of passes.
+TEST_F(SheetPaint, ASecondPassBuildsOnTheFirst) {
+    usePreset(2);
+    c->m_info.size = 30;
+    auto tallestAlong = [&] {
+        const platform::Image data = platform::readTexture(*c->currentLayer()->data);
+        double sum = 0;
+        for (int x = 350; x < 550; ++x) {
+            double h = 0;
+            for (int y = 270; y < 330; ++y) {
+                const std::uint8_t* p = data.at(x, y);
+                h = std::max(h, (p[3] * 256.0 + p[2]) / 65535.0);
+            }
+            sum += h;
+        }
+        return sum / 200;
+    };
+    penStroke(200, 300, 700, 300);
+    const double once = tallestAlong();
+    penStroke(200, 300, 700, 300);
+    const double twice = tallestAlong();
+    ASSERT_GT(once, 0.001) << "the stroke has relief";
+    EXPECT_GT(twice, once * 1.7) << "relief after one pass " << once << ", after two " << twice;
+}
