@@ -29,17 +29,17 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-[[maybe_unused]] double largestChannelGap(Rgb a, Rgb b) {
+double largestChannelGap(Rgb a, Rgb b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
-[[maybe_unused]] std::string describe(Rgb c) {
+std::string describe(Rgb c) {
     std::ostringstream s;
     s << "(" << std::lround(c.r) << ", " << std::lround(c.g) << ", " << std::lround(c.b) << ")";
     return s.str();
 }
 
-[[maybe_unused]] Rgb of(platform::Color c) { return {c.r * 255.0, c.g * 255.0, c.b * 255.0}; }
+Rgb of(platform::Color c) { return {c.r * 255.0, c.g * 255.0, c.b * 255.0}; }
 
 // The painted part of a layer: where its coverage is above a trace.
 bool painted(const platform::Image& layer, int x, int y) { return layer.at(x, y)[3] > 20; }
@@ -50,7 +50,7 @@ struct Core {
     int row = -1, x0 = 0, x1 = 0;
 };
 
-[[maybe_unused]] Core strokeCore(const platform::Image& layer) {
+Core strokeCore(const platform::Image& layer) {
     Core core;
     int best = 0;
     for (int y = 0; y < layer.height; ++y) {
@@ -70,7 +70,7 @@ struct Core {
 }
 
 // The mean colour of an image over the stroke's core (five rows around its centre row).
-[[maybe_unused]] Rgb meanOverCore(const platform::Image& image, const Core& core) {
+Rgb meanOverCore(const platform::Image& image, const Core& core) {
     Rgb sum;
     int n = 0;
     for (int y = std::max(core.row - 2, 0); y <= std::min(core.row + 2, image.height - 1); ++y)
@@ -166,4 +166,66 @@ TEST_F(SheetPaint, ASecondPassBuildsOnTheFirst) {
     const double twice = tallestAlong();
     ASSERT_GT(once, 0.001) << "the stroke has relief";
     EXPECT_GT(twice, once * 1.7) << "relief after one pass " << once << ", after two " << twice;
+}
+
+// A full-pressure stroke of the thick preset reaches its colour on every sheet a painter can
+// make, and black at full pressure covers what is under it.
+TEST_F(SheetPaint, ThickPaintReachesItsColourAndCoversOnEverySheet) {
+    // A picture of a pale ground with a blue band, as large as the screen.
+    const std::array<std::uint8_t, 3> ground{221, 212, 194}, band{25, 55, 190};
+    platform::Image picture(kScreenW, kScreenH);
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            const std::array<std::uint8_t, 3>& px = y > 380 && y < 460 ? band : ground;
+            std::uint8_t* p = picture.at(x, y);
+            p[0] = px[0], p[1] = px[1], p[2] = px[2], p[3] = 255;
+        }
+    const std::string picturePath = (run.folders().path() / "picture.png").string();
+    auto png = platform::encodePng(picture);
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(platform::writeFile(picturePath, *png));
+
+    struct Sheet {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Sheet sheets[] = {
+        {"start", [] {}},
+        {"new sheet of the dialog", [&] { command("newCanvas", 2); command("paper_a"); }},
+        {"paper_b", [&] { command("paper_b"); }},
+        {"paper_c", [&] { command("paper_c"); }},
+        {"paper_d", [&] { command("paper_d"); }},
+        {"imported picture", [&] { c->openFile(picturePath); run.runFrames(6); }},
+        {"cleared after paper_c", [&] { command("paper_c"); command("clear_button"); }},
+    };
+    const platform::Color blue{25 / 255.0f, 55 / 255.0f, 190 / 255.0f, 1};
+    const platform::Color teal{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1};
+    const platform::Color black{15 / 255.0f, 15 / 255.0f, 15 / 255.0f, 1};
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        sheet.make();
+        usePreset(2);  // "Oil(Thick)", with the brush the sheet starts with
+        c->m_info.reset_color = 1;
+        const bool imported = std::string(sheet.name) == "imported picture";
+        const platform::Color colour = imported ? blue : teal;
+        c->m_color = colour;
+        penStroke(250, 250, 650, 250);
+        // The picture fills the screen one to one; elsewhere the stroke is found on the layer.
+        const Core core = imported ? Core{250, 350, 550} : strokeCore(layerColour());
+        ASSERT_GE(core.row, 0) << "the stroke left paint";
+        const Rgb reached = meanOverCore(composite(), core);
+        EXPECT_LE(largestChannelGap(reached, of(colour)), 12)
+            << "paints " << describe(reached) << " for " << describe(of(colour));
+        // Black over the stroke (and over the picture's blue band on the imported sheet).
+        c->m_color = black;
+        penStroke(250, 250, 650, 250);
+        const Rgb covered = meanOverCore(composite(), core);
+        EXPECT_LE(largestChannelGap(covered, of(black)), 16) << "black over it gives " << describe(covered);
+        if (imported) {
+            const Core onBand{420, core.x0, core.x1};
+            penStroke(250, 420, 650, 420);
+            const Rgb overBand = meanOverCore(composite(), onBand);
+            EXPECT_LE(largestChannelGap(overBand, of(black)), 16) << "black over the blue band gives " << describe(overBand);
+        }
+    }
 }
