@@ -229,3 +229,28 @@ TEST_F(SheetPaint, ThickPaintReachesItsColourAndCoversOnEverySheet) {
         }
     }
 }
+
+// A brush changed between strokes takes effect at its next segment, also when that segment's
+// work region has the size of the last one (the region's targets are then kept).
+TEST_F(SheetPaint, AChangedBrushTipTakesEffectAtTheNextSegment) {
+    usePreset(2);
+    c->m_info.size = 30;
+    // Short strokes of one segment each, the same length: their work regions have one size.
+    penStroke(300, 200, 340, 200, 1.0f, 1);
+    const platform::Image first = layerColour();
+    int firstPainted = 0;
+    for (int y = 170; y < 230; ++y)
+        for (int x = 280; x < 360; ++x) firstPainted += painted(first, x, y);
+    ASSERT_GT(firstPainted, 100);
+    // A tip that touches nothing: the same stroke lower down must leave no paint.
+    auto blank = platform::CpuImage::create(64, 64);
+    ASSERT_TRUE(blank);
+    c->m_shape = *blank;
+    penStroke(300, 400, 340, 400, 1.0f, 1);
+    const platform::Image second = layerColour();
+    int laid = 0;
+    for (int y = 370; y < 430; ++y)
+        for (int x = 280; x < 360; ++x) laid += painted(second, x, y);
+    EXPECT_EQ(laid, 0) << laid << " pixels painted with a tip that touches nothing (" << firstPainted
+                       << " with the tip before)";
+}
