@@ -254,3 +254,19 @@ TEST_F(SheetPaint, AChangedBrushTipTakesEffectAtTheNextSegment) {
     EXPECT_EQ(laid, 0) << laid << " pixels painted with a tip that touches nothing (" << firstPainted
                        << " with the tip before)";
 }
+
+// The finer surface levels raise their mesh by the paint's height; the coarsest stays flat.
+TEST_F(SheetPaint, TheFinerSurfaceLevelsAreRaisedByThePaint) {
+    for (int level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        c->m_sysInfo.m_mapLevel = level;
+        c->rebuildSurface();
+        run.runFrames(1);
+        ASSERT_TRUE(c->m_paper_mat);
+        const float raise = c->m_paper_mat->getFloat("_surface_displacement");
+        if (level == 0)
+            EXPECT_EQ(raise, 0.0f);
+        else
+            EXPECT_GT(raise, 0.0f) << "the paper program's displacement is " << raise;
+    }
+}
