@@ -270,3 +270,52 @@ TEST_F(SheetPaint, TheFinerSurfaceLevelsAreRaisedByThePaint) {
             EXPECT_GT(raise, 0.0f) << "the paper program's displacement is " << raise;
     }
 }
+
+// Moving the light reshades a stroke of the default brush far more than the bare paper, whose
+// grain reads as a quiet tooth.
+TEST_F(SheetPaint, TheLightMovesTheStrokesReliefMoreThanThePapersGrain) {
+    c->m_button_t = 0;
+    std::vector<std::string> lines;
+    lines.push_back(R"("type": "mouse_move", "x": 250, "y": 300, "button": 0)");
+    lines.push_back(R"("type": "mouse_down", "x": 250, "y": 300, "button": 0)");
+    for (int i = 1; i <= 30; ++i)
+        lines.push_back("\"type\": \"mouse_move\", \"x\": " + std::to_string(250 + i * 400 / 30) +
+                        ", \"y\": 300, \"button\": 0");
+    lines.push_back(R"("type": "mouse_up", "x": 650, "y": 300, "button": 0)");
+    lines.push_back(R"("type": "mouse_move", "x": 880, "y": 590, "button": 0)");
+    runScript(lines);
+    auto litScreen = [&](float lightRow, const std::string& name) {
+        c->onLightRow("light_button", lightRow);
+        c->onLightRow("light_button_y", lightRow);
+        run.runFrames(2);
+        const std::string path = (run.folders().path() / (name + ".png")).string();
+        EXPECT_TRUE(run.engine().writeScreenshot(path));
+        auto bytes = platform::readFile(path);
+        EXPECT_TRUE(bytes);
+        auto image = platform::decodePng(*bytes);
+        EXPECT_TRUE(image);
+        return image ? std::move(*image) : platform::Image();
+    };
+    const platform::Image a = litScreen(0.0f, "light_a");
+    const platform::Image b = litScreen(1.0f, "light_b");
+    ASSERT_EQ(a.width, kScreenW);
+    ASSERT_EQ(b.width, kScreenW);
+    const platform::Image layer = layerColour();
+    // Mean change per channel over the stroke's core and over bare paper below it.
+    auto change = [&](int x0, int y0, int x1, int y1, bool wantPaint) {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (painted(layer, x, y) != wantPaint) continue;
+                for (int ch = 0; ch < 3; ++ch) sum += std::abs(int(a.at(x, y)[ch]) - int(b.at(x, y)[ch]));
+                n += 3;
+            }
+        return n > 0 ? sum / n : 0.0;
+    };
+    const double stroke = change(300, 285, 600, 315, true);
+    const double bare = change(300, 420, 600, 480, false);
+    ASSERT_GT(stroke, 0.5) << "the stroke's shading moves with the light";
+    EXPECT_GT(stroke, 2 * bare) << "the light moves the stroke's shading by " << stroke << ", the bare paper's by "
+                                << bare;
+}
