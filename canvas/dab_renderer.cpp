@@ -138,6 +138,7 @@ void DabRenderer::pushKernelValues(const BrushValues& b) {
     s.setFloat("m_useHeightMapDraw", b.kernelUseHeightMapDraw);
     s.setFloat("m_spend", b.spend);
     s.setFloat("grainLight", b.grainLight);
+    s.setFloat("m_blendRate", b.blendRate);
 }
 
 // [SECTION] Stroke start ---------------------------------------------------------------------
@@ -211,21 +212,23 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
             blitInMode(c.m_colorBuffer.get(), *c.rt[1], *c.layerMaterial, LayerMode::Copy);
         }
         fillTarget(c.rt[0].get(), kBlankColour);
-        mat.setTexture("heightMapPaper", c.paper);
-        mat.setTexture("_Shape", c.shape);
-        mat.setTexture("_Grain", c.grain);
-        mat.setTexture("paint_grain", c.paintStroke);
-        mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
-        mat.setTexture("m_colorBlend", c.colourLookup);
-        mat.setFloat("m_blendRate", b.blendRate);
-        mat.setFloat("m_colorRate", b.colourRate);
-        mat.setFloat("m_rate_a", b.rateA);
-        mat.setFloat("m_rate_b", b.rateB);
-        mat.setFloat("m_rate_width", b.rateWidth);
-        mat.setFloat("grainLight", b.grainLight);
-        mat.setFloat("m_spend", b.spend);
-        mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
     }
+    // The brush's textures and rates, every segment: a brush changed since the last one takes
+    // effect at once, whatever the size of the region.
+    mat.setTexture("heightMapPaper", c.paper);
+    mat.setTexture("_Shape", c.shape);
+    mat.setTexture("_Grain", c.grain);
+    mat.setTexture("paint_grain", c.paintStroke);
+    mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
+    mat.setTexture("m_colorBlend", c.colourLookup);
+    mat.setFloat("m_blendRate", b.blendRate);
+    mat.setFloat("m_colorRate", b.colourRate);
+    mat.setFloat("m_rate_a", b.rateA);
+    mat.setFloat("m_rate_b", b.rateB);
+    mat.setFloat("m_rate_width", b.rateWidth);
+    mat.setFloat("grainLight", b.grainLight);
+    mat.setFloat("m_spend", b.spend);
+    mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
 
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
@@ -240,6 +243,13 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
+    // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
+    // the stroke start, the wetness) at their own pixel through it.
+    if (c.width > 0 && c.height > 0) {
+        const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
+        mat.setVector("ui_rect", {static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh,
+                                  static_cast<float>(r.w) / fw, static_cast<float>(r.h) / fh});
+    }
     pushSharedBrushValues(mat, b);
     mat.setInt("m_useHeightMap", b.paintModel);
     mat.setInt("m_blendType", b.blendType);
@@ -468,6 +478,10 @@ void DabRenderer::beginComputeSegment(const BrushValues& b) {
     s.setFloat("m_rate", 0.7f);
     s.setFloat("_diluteRate", b.presetDiluteRate);
     s.setFloat("_paint_pressure", b.kernelPaintPressure);
+    // What the dab material takes in of the wet paint under the tip, the kernels take too.
+    s.setFloat("m_blendRate", b.blendRate);
+    s.setFloat("m_spend", b.spend);
+    s.setFloat("grainLight", b.grainLight);
 }
 
 void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
@@ -495,6 +509,7 @@ void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
     s.setFloat("paper_y", static_cast<float>(d.y - half));
     s.setFloat("m_a", 0.6f);
     s.setFloat("m_heightMapRate", d.heightRate);
+    s.setFloat("m_blendRate", d.blendRate);
     if (c.dab) {
         c.dab->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         c.dab->setFloat("m_blendRate", d.blendRate);

@@ -36,7 +36,8 @@ struct Dab {
 
 // One dab of the compute kernel: the centre in canvas pixels, the box (a multiple of 32) it
 // works in, the placement block and the height rate. The brush's pick-up rate at the dab's
-// pressure rides along for the dab material, which keeps it for the next segment.
+// pressure rides along for the kernel and the dab material, which keeps it for the next
+// segment.
 struct ComputeDab {
     int x = 0, y = 0, box = 32;
     float addr[20] = {};

@@ -14,6 +14,14 @@ namespace gesso {
 using platform::Vec2;
 using platform::Vec3;
 
+namespace {
+
+// How far a unit of paint height raises a fine surface mesh, per unit of the canvas's width in
+// the scene (the paper program scales it further with the relief's zoom-dependent strength).
+constexpr float kSurfaceRaise = 0.05f;
+
+}  // namespace
+
 void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
     platform::Scene& s = scene();
     if (c_type == 0 && w1 > 0 && h > 0 && size_x > 0 && size_y > 0 && m_width > 0) {
@@ -66,6 +74,9 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
         if (m_paper_mat) {
             m_paper_mat->setFloat("_width_rate", 0.05f);
             m_paper_mat->setFloat("_height_rate", static_cast<float>(m_width) / static_cast<float>(m_height) * 0.05f);
+            // The finer meshes follow the relief: the paint raises them towards the viewer. The
+            // coarsest one (6 x 6) could not follow it and stays flat.
+            m_paper_mat->setFloat("_surface_displacement", w1 > 6 ? kSurfaceRaise * B : 0.0f);
             m_paper_mat->setTexture("_Texture2D", texture);
             m_paper_mat->setTexture("_tex", tex_t);
             m_paper_mat->setTexture("_paint", m_paperInfo);

@@ -84,7 +84,7 @@ const float kShadeSoftening = 0.35;
 const float kDirectShare = 0.7;
 const float kAmbientShare = 0.5;
 // Slope of the paper grain per unit of "_paper_grain_scale".
-const float kGrainStrength = 2.0;
+const float kGrainStrength = 1.5;
 
 float heightAt(ivec2 p) {
     ivec2 size = ivec2(_tex_TexelSize.zw);
@@ -196,7 +196,10 @@ void main() {
 #else
     float cavity = 1.0;
 #endif
-    float occlusion = mix(1.0, volume * cavity, clamp(_ambient_occlusion, 0.0, 1.0)) * mix(0.85, 1.0, grain.x);
+    // The tooth's pits hold a little shadow whatever the light: the grain reads as a quiet
+    // texture, and the light's moves shade mainly the paint's relief.
+    float occlusion = mix(1.0, volume * cavity, clamp(_ambient_occlusion, 0.0, 1.0)) *
+                      mix(1.0, mix(0.78, 1.0, grain.x), grainShows);
 
     float roughness = mix(0.95, kGlossiestRoughness, gloss);
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
