@@ -329,6 +329,7 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
         d.addr[14] = d.addr[13] * ((px / W) / (static_cast<float>(D) / W));
         d.addr[15] = d.addr[13] * ((py / H) / (static_cast<float>(D) / H));
         d.amount = pressure;
+        d.travel = std::hypot(px - from.x, py - from.y);
         float ramp = heightRamp > 0 ? heightRamp + (1 - heightRamp) * s : 1.0f;
         d.heightRate = pressure * brush.heightMapRate * brush.p * ramp;
         segment.push_back(d);

@@ -166,6 +166,7 @@ void stripes(PaintHarness& canvas) {
     Brush band = oil();
     band.paintModel = 6;
     band.size = 6;
+    band.p = 1;  // a full load: each stripe covers the wet one beside it instead of mixing in
     for (int i = 0; i < 6; ++i) {
         band.color = i % 2 ? Color{0.1f, 0.2f, 0.9f, 1} : Color{0.9f, 0.1f, 0.1f, 1};
         canvas.stroke(band, {10, static_cast<float>(kMidY - 9 + i * 3)}, {120, static_cast<float>(kMidY - 9 + i * 3)});
