@@ -252,6 +252,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     // The smudge tool scrapes the paint along; a brush that is not washed lays what it carries
     // and then its own colour.
     mat.setInt("m_smudge", b.smudge ? 1 : 0);
+    // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
+    mat.setTexture("m_strokeStartColour", c.layer);
     mat.setColor("m_brushColour", b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
 }
 

@@ -29,6 +29,7 @@ uniform sampler2D heightMap_background_old;  // height at stroke start (canvas s
 uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
+uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke start (canvas size)
 
 #include "paint_model.glsl"
 
@@ -111,6 +112,11 @@ DabStroke strokeOf(vec4 rect, float shapeScale, float travel) {
 // the same during a segment, so reading beside the pixel keeps the dabs independent of each
 // other). Colour from beyond the work region is left out.
 Dragged draggedTo(ivec2 p, vec4 rect, DabPlace d, DabStroke stroke) {
+    if (m_toolType == 5) {
+        // The eraser works from the layer as the stroke found it.
+        vec4 start = texelFetch(m_strokeStartColour, canvasTexel(m_strokeStartColour), 0);
+        return Dragged(start, decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0)));
+    }
     if (m_smudge != 1) return Dragged(vec4(0.0), 0.0);
     float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
     float radius = side / max(2.0 * d.shapeScale, 1e-3);

@@ -83,9 +83,9 @@ const float kBristleWander = 0.045;
 const float kBristleWanderRate = 0.11;
 // Below this load the bristles part: only the longest touch, and the grooves break.
 const float kBristleBreakLoad = 0.6;
-// Total relief a pass over the same place may build, in units of what one stroke piles: the
-// viscosity bound. Each pass adds less the closer the paint is to it.
-const float kBuildUpBound = 1.2;
+// Total relief passes over the same place may build, in strokes' worth of paint of viscosity
+// ("_thicknessRate") 0.5: the viscosity bound. Each pass adds less the closer the paint is to it.
+const float kBuildUpBound = 3.5;
 // How far a scraping (smudge) tip drags the paint under it, in tip radii.
 const float kSmudgeDrag = 0.45;
 // Over how many tip radii the paint a scraping tip carries runs out, and the picked-up streaks of
@@ -253,8 +253,9 @@ float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 bod
     float pile = min(d.heightRate * kLoadHeight, viscosity);
     float rate = clamp(tip.cover * kBodyRate, 0.0, 1.0);
     float raised = pile * model.height * body.x * tip.profile;
-    // Paint built up by earlier passes takes less on top, up to the viscosity bound.
-    float bound = kBuildUpBound * viscosity * max(model.height * body.x, 0.05);
+    // Paint built up by earlier passes takes less on top, up to the viscosity bound: a few
+    // strokes' worth, more for stiffer paint.
+    float bound = kBuildUpBound * (0.5 + _thicknessRate) * raised;
     raised *= clamp(1.0 - hStart / max(bound, 1e-4), 0.0, 1.0);
     if (_paintType == 2) {
         // Overlap: the new paint replaces the body under it instead of adding to it.
@@ -270,8 +271,8 @@ float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 bod
 // Dilute paint stays wet: the wetness a dab leaves, from the paint's dilution.
 float wetnessOf(float diluteRate) { return clamp((diluteRate - 0.3) / 0.7, 0.0, 1.0); }
 
-// The paint a scraping tip drags onto a pixel: what lay behind it along the stroke at the stroke
-// start, nearer paint weighing more, read by the caller.
+// Paint of the stroke start, read by the caller: for a scraping tip what lay behind the pixel
+// along the stroke (nearer paint weighing more), for the eraser what lay at the pixel itself.
 struct Dragged {
     vec4 colour;
     float height;
@@ -305,11 +306,16 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
 
     if (m_toolType == 5) {
         // The eraser takes colour and body away, softly toward the tip's edge.
-        float edge = smoothstep(1.0, 0.55, length(vec2(tip.along, tip.across)));
-        float take = clamp(tip.cover * edge * kEraseRate * (0.4 + 0.6 * d.amount), 0.0, 1.0);
-        px.color.a *= 1.0 - take;
+        // Each pixel goes toward what the stroke start held there, less what the tip takes where
+        // it passes closest: the stroke's edge stays soft however many dabs cross it.
+        float edge = smoothstep(1.0, 0.5, length(vec2(tip.along, tip.across)));
+        float take = clamp(edge * (0.6 + d.amount), 0.0, 1.0);
+        float rate = clamp(tip.cover * kEraseRate, 0.0, 1.0);
+        float alphaLeft = min(px.color.a, dragged.colour.a * (1.0 - take));
+        px.color.a -= (px.color.a - alphaLeft) * rate;
         if (px.color.a < 0.5 / 255.0) px.color = vec4(1.0, 1.0, 1.0, 0.0);
-        float erased = h * (1.0 - take);
+        float bodyLeft = min(h, dragged.height * (1.0 - take));
+        float erased = h - (h - bodyLeft) * rate;
         px.height = withAddedHeight(encodeHeight(erased, px.height), 0.0);
         px.info = mix(px.info, vec4(1.0, 1.0, 0.0, 1.0), take);
         return px;

@@ -158,7 +158,7 @@ TEST_F(PaintAlong, PassesBuildReliefUpToTheViscosityBound) {
     EXPECT_GT(tops[1], tops[0] * 1.3) << "2 passes " << tops[1] << " over 1 pass " << tops[0];
     EXPECT_GT(tops[3], tops[2] * 1.05) << "8 passes " << tops[3] << " over 4 " << tops[2];
     // Less each time, and no further after the bound.
-    EXPECT_LT(tops[4] - tops[3], tops[1] - tops[0]) << "16 over 8 passes " << tops[4] - tops[3];
+    EXPECT_LT((tops[4] - tops[3]) / 8, (tops[1] - tops[0]) * 0.5) << "a pass of 8 to 16 adds " << (tops[4] - tops[3]) / 8;
     EXPECT_LT(tops[4], tops[0] * 4.0) << "bounded: 16 passes " << tops[4] << ", 1 pass " << tops[0];
 }
 

@@ -1,0 +1,120 @@
+// The stroke engine's part of the look, painted through the whole engine on a canvas larger
+// than any work region: the stroke end tapers with the pen lifting off, and passes over the
+// same place build relief on the paint already there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/texture.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "tests/canvas/canvas_fixture.h"
+
+using gesso::bufferTemp;
+using testing_support::PaintingRun;
+
+namespace {
+
+float heightAt(const platform::Image& data, int x, int y) {
+    const std::uint8_t* p = data.at(x, y);
+    return static_cast<float>(p[3] * 256 + p[2]) / 65535.0f;
+}
+
+int paintedRows(const platform::Image& colour, int x) {
+    int rows = 0;
+    for (int y = 0; y < colour.height; ++y) rows += colour.at(x, y)[3] > 20;
+    return rows;
+}
+
+class StrokeLook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.startPainting()) << run.error();
+        c = &run.canvas();
+        c->m_info.size = 40;
+        c->m_info.m_drawWidthStart = 0.3f;
+        c->m_info.m_drawWidth = 1;
+        c->m_color = {0.8f, 0.1f, 0.1f, 1};
+        run.runFrames(1);
+    }
+    void TearDown() override { platform::input().setPen({}); }
+    void runScript(const std::vector<std::string>& bodies, int extraFrames = 6) {
+        std::ostringstream text;
+        long long frame = run.engine().frameIndex();
+        for (const std::string& body : bodies) text << "{\"frame\": " << frame++ << ", " << body << "}\n";
+        auto parsed = platform::parseInputScript(text.str());
+        ASSERT_TRUE(parsed) << parsed.message();
+        run.engine().setScript(std::move(*parsed));
+        run.runFrames(static_cast<int>(bodies.size()) + extraFrames);
+    }
+    static std::string pen(float x, float y, float pressure, bool tip) {
+        std::ostringstream s;
+        s << "\"type\": \"pen\", \"x\": " << x << ", \"y\": " << y << ", \"pressure\": " << pressure
+          << ", \"tip\": " << (tip ? "true" : "false") << ", \"in_range\": true";
+        return s.str();
+    }
+    static std::string mouse(const char* type, float x, float y) {
+        std::ostringstream s;
+        s << "\"type\": \"" << type << "\", \"x\": " << x << ", \"y\": " << y << ", \"button\": 0";
+        return s.str();
+    }
+    void mouseStroke(float x0, float x1, float y) {
+        c->m_button_t = 0;
+        std::vector<std::string> lines{mouse("mouse_move", x0, y), mouse("mouse_down", x0, y)};
+        for (int i = 1; i <= 30; ++i) lines.push_back(mouse("mouse_move", x0 + (x1 - x0) * i / 30.0f, y));
+        lines.push_back(mouse("mouse_up", x1, y));
+        runScript(lines);
+    }
+    platform::Image layerColour() { return platform::readTexture(*c->currentLayer()->layer); }
+    platform::Image layerHeight() { return platform::readTexture(*c->currentLayer()->data); }
+
+    PaintingRun run{900, 600, 221};
+    bufferTemp* c = nullptr;
+};
+
+}  // namespace
+
+// A pen stroke whose pressure falls to nothing over its last 100 pixels: the mark narrows to a
+// point there and lays nothing past the release point.
+TEST_F(StrokeLook, TheStrokeEndTapersAsThePenLiftsOff) {
+    c->m_button_t = 0;
+    std::vector<std::string> lines;
+    constexpr float kRelease = 760;
+    for (float x = 100; x <= kRelease; x += 6) {
+        const float pressure = x < kRelease - 100 ? 0.9f : 0.9f * (kRelease - x) / 100;
+        lines.push_back(pen(x, 300, pressure, true));
+    }
+    lines.push_back(pen(kRelease, 300, 0, false));
+    runScript(lines);
+    const platform::Image colour = layerColour();
+    const int middle = paintedRows(colour, 450);
+    ASSERT_GT(middle, 10);
+    const int nearEnd = paintedRows(colour, static_cast<int>(kRelease) - 25);
+    EXPECT_LT(nearEnd * 2, middle) << nearEnd << " rows 25 pixels before the release, " << middle << " in the middle";
+    int past = 0;
+    for (int x = static_cast<int>(kRelease) + 6; x < static_cast<int>(kRelease) + 40; ++x) past += paintedRows(colour, x);
+    EXPECT_EQ(past, 0) << "paint past the release point";
+}
+
+// Passes over the same place build on the paint there, up to a bound.
+TEST_F(StrokeLook, PassesOverWetPaintBuildRelief) {
+    std::vector<float> tops;
+    int passes = 0;
+    for (int target : {1, 2, 4, 8}) {
+        for (; passes < target; ++passes) mouseStroke(200, 700, 300);
+        const platform::Image data = layerHeight();
+        float top = 0;
+        for (int x = 420; x < 480; x += 4)
+            for (int y = 270; y < 330; ++y) top = std::max(top, heightAt(data, x, y));
+        tops.push_back(top);
+    }
+    SCOPED_TRACE(testing::Message() << "tallest after 1, 2, 4, 8 passes: " << tops[0] << ", " << tops[1] << ", " << tops[2] << ", " << tops[3]);
+    EXPECT_GT(tops[1], tops[0] * 1.2f) << "2 passes " << tops[1] << ", 1 pass " << tops[0];
+    EXPECT_GT(tops[3], tops[1] * 1.1f) << "8 passes " << tops[3] << ", 2 passes " << tops[1];
+    // Less each time: a pass from the fourth to the eighth adds less than the second did.
+    EXPECT_LT((tops[3] - tops[2]) / 4, tops[1] - tops[0]) << "a pass of 4 to 8 adds " << (tops[3] - tops[2]) / 4;
+}
