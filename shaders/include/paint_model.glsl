@@ -308,8 +308,8 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
         // The eraser takes colour and body away, softly toward the tip's edge.
         // Each pixel goes toward what the stroke start held there, less what the tip takes where
         // it passes closest: the stroke's edge stays soft however many dabs cross it.
-        float edge = smoothstep(1.0, 0.5, length(vec2(tip.along, tip.across)));
-        float take = clamp(edge * (0.6 + d.amount), 0.0, 1.0);
+        float edge = smoothstep(1.0, 0.3, length(vec2(tip.along, tip.across)));
+        float take = clamp(edge * (0.7 + 0.6 * d.amount), 0.0, 1.0);
         float rate = clamp(tip.cover * kEraseRate, 0.0, 1.0);
         float alphaLeft = min(px.color.a, dragged.colour.a * (1.0 - take));
         px.color.a -= (px.color.a - alphaLeft) * rate;

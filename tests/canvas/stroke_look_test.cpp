@@ -118,3 +118,28 @@ TEST_F(StrokeLook, PassesOverWetPaintBuildRelief) {
     // Less each time: a pass from the fourth to the eighth adds less than the second did.
     EXPECT_LT((tops[3] - tops[2]) / 4, tops[1] - tops[0]) << "a pass of 4 to 8 adds " << (tops[3] - tops[2]) / 4;
 }
+
+// The eraser across a band lifts its colour and body with the tip's soft edge, however many
+// dabs cross a pixel, on a canvas larger than the work region.
+TEST_F(StrokeLook, TheEraserLiftsPaintWithTheTipsSoftEdge) {
+    mouseStroke(200, 700, 300);
+    const platform::Image before = layerColour();
+    ASSERT_GT(before.at(450, 300)[3], 40);
+    c->m_button_t = 0;
+    std::vector<std::string> lines{"\"type\": \"key_down\", \"key\": \"space\""};
+    for (int i = 0; i <= 30; ++i) lines.push_back(pen(450, 380 - 160 * i / 30.0f, 0.8f, true));
+    lines.push_back(pen(450, 220, 0, false));
+    lines.push_back("\"type\": \"key_up\", \"key\": \"space\"");
+    runScript(lines);
+    const platform::Image erased = layerColour();
+    EXPECT_LT(erased.at(450, 300)[3], 20) << "lifted at the middle of the eraser";
+    // Along the band, from the eraser's middle outward: the cover comes back over several pixels.
+    int partly = 0, untouched = 0;
+    for (int x = 380; x < 520; ++x) {
+        const float share = static_cast<float>(erased.at(x, 300)[3]) / std::max<float>(before.at(x, 300)[3], 1);
+        partly += share > 0.15f && share < 0.85f;
+        untouched += share > 0.95f;
+    }
+    EXPECT_GE(partly, 8) << "columns partly lifted at the eraser's sides: " << partly;
+    EXPECT_GT(untouched, 0) << "the band stays beside the eraser";
+}
