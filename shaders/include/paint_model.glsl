@@ -289,7 +289,8 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
     if (m_smudge == 1) {
         // Scraping: the tip takes the paint behind it along, colour and body, and lays the
         // paint it carries where it passes over bare paper.
-        float rate = clamp(tip.cover * kBodyRate * 1.5, 0.0, 1.0);
+        float rim = smoothstep(1.0, 0.4, length(vec2(tip.along, tip.across)));
+        float rate = clamp(tip.cover * rim * kBodyRate * 1.5, 0.0, 1.0);
         // What the tip took up at the start runs out along the stroke.
         vec4 brush = textureLod(texture_color, 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle), 0.0);
         float load = brush.a * exp(-stroke.travel / kSmudgeReach);

@@ -256,3 +256,37 @@ TEST_F(PaintAlong, ALightTouchBreaksTheMarkIntoStreaks) {
 
 }  // namespace
 }  // namespace paint_test
+
+namespace paint_test {
+namespace {
+
+// A slow pressure ramp: the load and the body follow smoothly, without steps in colour or relief
+// (the tip's width is held: its square lies on whole pixels and moves by half a pixel whenever
+// its width changes parity, which the engine's dab placement does with or without a ramp).
+TEST_F(PaintAlong, ASlowPressureRampShowsNoSteps) {
+    m_canvas.usePaperTooth = false;
+    m_canvas.paperGrainScale = 0;
+    m_canvas.useBrushGrain = false;
+    Brush brush = oil();
+    brush.paintModel = 6;
+    brush.color = {0.2f, 0.35f, 0.7f, 1};
+    brush.diluteRate = 0;  // undiluted: no thinning of each segment's first dabs
+    m_canvas.stroke(brush, {16, kMidY}, {240, kMidY}, 1.0f, DabPasses::Batched, 16, 0, 0.2f);
+    const Image data = m_canvas.layerData();
+    const Image colour = m_canvas.composite();
+    keep(m_canvas.lit("map", 0.68f, 0.5f), "pressure_ramp");
+    std::vector<double> h, l;
+    for (int x = 60; x < 200; ++x) {
+        h.push_back(PaintHarness::heightAt(data, x, kMidY + 4));
+        l.push_back(luminance(pixel(colour, x, kMidY + 4)));
+    }
+    ASSERT_GT(h.back(), h.front() + 0.01) << "the body grows with the pressure";
+    double heightStep = 0, colourBend = 0;
+    for (std::size_t i = 1; i < h.size(); ++i) heightStep = std::max(heightStep, std::abs(h[i] - h[i - 1]));
+    for (std::size_t i = 1; i + 1 < l.size(); ++i) colourBend = std::max(colourBend, std::abs(l[i + 1] - 2 * l[i] + l[i - 1]));
+    EXPECT_LT(heightStep, 0.5 / 255) << "largest change of height between neighbours " << heightStep * 255 << " / 255";
+    EXPECT_LT(colourBend, 2.5 / 255) << "largest bend of brightness along the ramp " << colourBend * 255 << " / 255";
+}
+
+}  // namespace
+}  // namespace paint_test
