@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,4 +143,38 @@ TEST_F(StrokeLook, TheEraserLiftsPaintWithTheTipsSoftEdge) {
     }
     EXPECT_GE(partly, 8) << "columns partly lifted at the eraser's sides: " << partly;
     EXPECT_GT(untouched, 0) << "the band stays beside the eraser";
+}
+
+// Yellow laid into a wet blue band on the start sheet, through the whole engine: green where the
+// two meet (the work regions are far smaller than the canvas, so the dabs must find the wet
+// paint at their own pixels).
+TEST_F(StrokeLook, YellowIntoWetBlueGivesGreenWhereTheyMeet) {
+    c->m_color = {0.1f, 0.25f, 0.85f, 1};
+    mouseStroke(200, 700, 296);
+    c->m_color = {0.95f, 0.85f, 0.1f, 1};
+    mouseStroke(200, 700, 304);
+    const platform::Image shown = platform::readTexture(*c->texture);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int x = 400; x < 500; ++x)
+        for (int y = 298; y < 303; ++y) {
+            r += shown.at(x, y)[0];
+            g += shown.at(x, y)[1];
+            b += shown.at(x, y)[2];
+            ++n;
+        }
+    r /= n * 255.0;
+    g /= n * 255.0;
+    b /= n * 255.0;
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    double hue = 0;
+    if (hi - lo > 1e-6) {
+        if (hi == r) hue = 60 * std::fmod((g - b) / (hi - lo) + 6, 6.0);
+        else if (hi == g) hue = 60 * ((b - r) / (hi - lo) + 2);
+        else hue = 60 * ((r - g) / (hi - lo) + 4);
+    }
+    EXPECT_GT(hue, 80) << "hue " << hue << " of (" << r * 255 << ", " << g * 255 << ", " << b * 255 << ")";
+    EXPECT_LT(hue, 170) << "hue " << hue;
+    // Paler than in the look harness: on this sheet a stroke still covers only part of the paper.
+    EXPECT_GT((hi - lo) / hi, 0.1) << "saturation " << (hi - lo) / hi;
 }
