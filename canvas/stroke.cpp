@@ -451,6 +451,9 @@ void bufferTemp::strokeTail(const DrawPoint& release, float& xbak, float& ybak) 
     const float total = getLineLen(xbak, ybak, tx, ty);
     if (!(total >= kShortestTail) || platform::input().touchCount() >= 2) return;
     const StrokeSteps steps = strokeSteps();
+    // The pen trails the pointer by part of the last move; a release point further off than the
+    // tip's margin is no such remainder (a replayed end point need not lie on the path).
+    if (total > static_cast<float>(steps.M)) return;
     const std::optional<WorkRegion> region = segmentWorkRegion(tx, ty, steps.M);
     if (!region) return;
     const BrushValues brush = brushValues();

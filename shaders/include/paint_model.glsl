@@ -86,8 +86,6 @@ const float kBristleBreakLoad = 0.6;
 // Total relief passes over the same place may build, in strokes' worth of paint of viscosity
 // ("_thicknessRate") 0.5: the viscosity bound. Each pass adds less the closer the paint is to it.
 const float kBuildUpBound = 3.5;
-// How far a scraping (smudge) tip drags the paint under it, in tip radii.
-const float kSmudgeDrag = 0.45;
 // Over how many tip radii the paint a scraping tip carries runs out, and the picked-up streaks of
 // a dirty brush give way to its own colour.
 const float kSmudgeReach = 6.0;
