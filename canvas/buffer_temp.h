@@ -347,12 +347,20 @@ public:
     // The placement block of a dab of the given size at (px, py), and its position in tip
     // units (sx, sy).
     void dabPlacement(float px, float py, float size, float (&addr)[20], float& sx, float& sy) const;
-    Dab regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure);
+    Dab regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure, float lift = 1);
     ComputeDab computeDabAt(float px, float py, int D, float targetPressure);
     // After each dab: the textures turn by their rotation steps and the pressure eases toward
     // the target's.
     void advanceTip(float targetPressure);
-    void strokeEnd();
+    // How far the tip is lifted from the smoothed pressure (1 pressed as that, 0 off the paper):
+    // a falling pen pressure shows within a few dabs, not only after a hundred.
+    float liftFactor() const;
+    // The tip's width in pixels at the current pressure, lifted by the given factor.
+    int dabWidth(float lift) const;
+    // The stroke end at the release point: the stretch of the path the pen still trails behind
+    // is laid with the tip lifting off toward it, then the stroke is merged.
+    void strokeEnd(const DrawPoint& release, float& xbak, float& ybak);
+    void strokeTail(const DrawPoint& release, float& xbak, float& ybak);
     // The paint amount of the next dab: the pressure, or the taper of the first 30 points.
     float dabAmount() const;
     // A stroke start takes the colour plane off the canvas when it is showing.
@@ -572,6 +580,10 @@ public:
     float m_yBakDraw = 0;
     float draw_r = 0;
     float pressure = 0;
+    // The pressure followed quickly where it falls (the stroke end tapers by it) and the tip's
+    // travel since the stroke start, canvas pixels (the bristle marks change along it).
+    float m_liftPressure = 0;
+    float m_strokeTravel = 0;
     float draw_len = 0;
     float r_old = 0;
     float m_drawSpeed = 0;

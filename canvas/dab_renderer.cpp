@@ -254,6 +254,12 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setInt("m_useHeightMap", b.paintModel);
     mat.setInt("m_blendType", b.blendType);
     mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
+    // The smudge tool scrapes the paint along; a brush that is not washed lays what it carries
+    // and then its own colour.
+    mat.setInt("m_smudge", b.smudge ? 1 : 0);
+    // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
+    mat.setTexture("m_strokeStartColour", c.layer);
+    mat.setColor("m_brushColour", b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -288,6 +294,7 @@ void DabRenderer::flushDabs() {
         mat.setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         mat.setFloat("m_a", d.amount);
         mat.setFloat("m_heightMapRate", d.heightRate);
+        mat.setFloat("m_travel", d.travel);
     };
 
     if (m_onePassPerDab) {
@@ -313,18 +320,21 @@ void DabRenderer::flushDabs() {
     std::vector<float> rects(static_cast<std::size_t>(kDabBatch) * 4, 0.0f);
     std::vector<float> addrs(static_cast<std::size_t>(kDabBatch) * 20, 0.0f);
     std::vector<float> amounts(static_cast<std::size_t>(kDabBatch) * 2, 0.0f);
+    std::vector<float> travels(static_cast<std::size_t>(kDabBatch), 0.0f);
     for (int i = 0; i < count; ++i) {
         const Dab& d = m_pending[static_cast<std::size_t>(i)];
         std::copy(d.rect, d.rect + 4, rects.begin() + i * 4);
         std::copy(d.addr, d.addr + 20, addrs.begin() + i * 20);
         amounts[static_cast<std::size_t>(i) * 2] = d.amount;
         amounts[static_cast<std::size_t>(i) * 2 + 1] = d.heightRate;
+        travels[static_cast<std::size_t>(i)] = d.travel;
     }
     setSingle(m_pending.back());
     mat.setInt("m_dabCount", count);
     mat.setFloatArray("m_dabRect", std::move(rects));
     mat.setFloatArray("m_dabAddr", std::move(addrs));
     mat.setFloatArray("m_dabAmount", std::move(amounts));
+    mat.setFloatArray("m_dabTravel", std::move(travels));
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 

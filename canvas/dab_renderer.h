@@ -32,6 +32,9 @@ struct Dab {
     float addr[20] = {};
     float amount = 0;
     float heightRate = 0;
+    // How far the tip has travelled since the stroke start, canvas pixels: the bristle marks
+    // and the paint a dirty brush carries change along the stroke by it.
+    float travel = 0;
 };
 
 // One dab of the compute kernel: the centre in canvas pixels, the box (a multiple of 32) it

@@ -289,7 +289,7 @@ void PaintHarness::recompose() {
 }
 
 void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure, DabPasses passes, int dabsPerSegment,
-                          float heightRamp) {
+                          float heightRamp, float pressureFrom) {
     m_paperUsed = usePaperTooth ? m_paper : m_white;
     m_grainUsed = useBrushGrain ? m_grain : m_white;
     m_renderer->setOnePassPerDab(passes == DabPasses::OnePerDab);
@@ -301,8 +301,7 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
     const int count = std::max(static_cast<int>(length), 1);
     // Travel direction, degrees counter-clockwise from +x.
     const float drawR = std::fmod(std::atan2(dy, dx) * 180.0f / 3.1415925f + 360.0f, 360.0f);
-    const float widthFactor = pressure * brush.drawWidth;
-    const int D = static_cast<int>(widthFactor * static_cast<float>(brush.size) * 1.5f);
+    auto widthOf = [&](float p) { return static_cast<int>(p * brush.drawWidth * static_cast<float>(brush.size) * 1.5f); };
     const float W = kWidth, H = kHeight;
     // One work region covers the canvas; the margin is the stroke engine's smallest.
     const gesso::WorkRegion region{0, 0, kWidth, kHeight};
@@ -312,6 +311,8 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
     for (int i = 1; i <= count; ++i) {
         const float s = static_cast<float>(i) / static_cast<float>(count);
         const float px = from.x + dx * s, py = from.y + dy * s;
+        const float p = pressureFrom >= 0 ? pressureFrom + (pressure - pressureFrom) * s : pressure;
+        const int D = widthOf(pressure);
         const float fx = std::trunc(px), fy = std::trunc(py);
         const float qx = fx - static_cast<float>(D / 2), qy = fy - static_cast<float>(D / 2);
         gesso::Dab d;
@@ -328,9 +329,10 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
         d.addr[13] = static_cast<float>(D) / 1000;
         d.addr[14] = d.addr[13] * ((px / W) / (static_cast<float>(D) / W));
         d.addr[15] = d.addr[13] * ((py / H) / (static_cast<float>(D) / H));
-        d.amount = pressure;
+        d.amount = p;
+        d.travel = std::hypot(px - from.x, py - from.y);
         float ramp = heightRamp > 0 ? heightRamp + (1 - heightRamp) * s : 1.0f;
-        d.heightRate = pressure * brush.heightMapRate * brush.p * ramp;
+        d.heightRate = p * brush.heightMapRate * brush.p * ramp;
         segment.push_back(d);
         if (static_cast<int>(segment.size()) == dabsPerSegment || i == count) {
             m_renderer->beginSegment(region, values, 1.0f, kMargin);

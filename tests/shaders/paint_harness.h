@@ -70,8 +70,11 @@ public:
     // A stroke from (x0, y0) to (x1, y1), one dab per pixel, split into segments of up to
     // dabsPerSegment dabs; pressure is constant. heightRamp (when not 0) makes the thickness
     // grow linearly along the stroke from heightRamp to 1 times the brush's.
+    // pressureFrom (when not negative) makes the pen pressure ramp from it to pressure: the
+    // dabs' load and thickness follow it; the tip keeps the width of the full pressure.
     void stroke(const Brush& brush, platform::Vec2 from, platform::Vec2 to, float pressure = 1.0f,
-                DabPasses passes = DabPasses::Batched, int dabsPerSegment = 16, float heightRamp = 0);
+                DabPasses passes = DabPasses::Batched, int dabsPerSegment = 16, float heightRamp = 0,
+                float pressureFrom = -1);
     // One drying step of the fixed-rate step (spread of colour and height, drying, redraw).
     void dryingStep();
     // Fills the layer with a colour at a height (0..1), as if painted before.

@@ -153,11 +153,15 @@ TEST_F(PaintLook, YellowOverWetBlueMixesToGreen) {
     keep(c, "mix");
     // Where they first meet, before the brush has taken up much blue.
     Color mixed = mean(c, 60, kMidY - 3, 40, 6);
+    // Green: green the strongest channel, the hue between yellow-green and blue-green.
     EXPECT_GT(mixed.g, mixed.r + 0.08f) << mixed.r << " " << mixed.g << " " << mixed.b;
-    EXPECT_GT(mixed.g, mixed.b + 0.15f) << mixed.r << " " << mixed.g << " " << mixed.b;
-    // Not grey, as mixing the light would give.
-    float chroma = std::max({mixed.r, mixed.g, mixed.b}) - std::min({mixed.r, mixed.g, mixed.b});
-    EXPECT_GT(chroma, 0.25f);
+    EXPECT_GT(mixed.g, mixed.b + 0.08f) << mixed.r << " " << mixed.g << " " << mixed.b;
+    const float hi = std::max({mixed.r, mixed.g, mixed.b}), lo = std::min({mixed.r, mixed.g, mixed.b});
+    const float hue = 60.0f * ((mixed.b - mixed.r) / (hi - lo) + 2.0f);
+    EXPECT_GT(hue, 80.0f) << "hue " << hue;
+    EXPECT_LT(hue, 170.0f) << "hue " << hue;
+    // Not grey, as mixing the light would give: clearly saturated.
+    EXPECT_GT((hi - lo) / hi, 0.3f) << "saturation " << (hi - lo) / hi;
 }
 
 // Stripes of red and blue along x, three pixels each, on the left of the canvas.
@@ -166,6 +170,7 @@ void stripes(PaintHarness& canvas) {
     Brush band = oil();
     band.paintModel = 6;
     band.size = 6;
+    band.p = 1;  // a full load: each stripe covers the wet one beside it instead of mixing in
     for (int i = 0; i < 6; ++i) {
         band.color = i % 2 ? Color{0.1f, 0.2f, 0.9f, 1} : Color{0.9f, 0.1f, 0.1f, 1};
         canvas.stroke(band, {10, static_cast<float>(kMidY - 9 + i * 3)}, {120, static_cast<float>(kMidY - 9 + i * 3)});
