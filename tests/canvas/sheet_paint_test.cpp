@@ -170,7 +170,13 @@ TEST_F(SheetPaint, ASecondPassBuildsOnTheFirst) {
 
 // A full-pressure stroke of the thick preset reaches its colour on every sheet a painter can
 // make, and black at full pressure covers what is under it.
-TEST_F(SheetPaint, ThickPaintReachesItsColourAndCoversOnEverySheet) {
+// Each sheet is a case of its own, so that the large sheets run beside the others.
+constexpr const char* kSheetNames[] = {"Start", "NewSheetOfTheDialog", "PaperB", "PaperC", "PaperD",
+                                       "ImportedPicture", "ClearedAfterPaperC"};
+
+class SheetPaintOnEverySheet : public SheetPaint, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SheetPaintOnEverySheet, ThickPaintReachesItsColourAndCovers) {
     // A picture of a pale ground with a blue band, as large as the screen.
     const std::array<std::uint8_t, 3> ground{221, 212, 194}, band{25, 55, 190};
     platform::Image picture(kScreenW, kScreenH);
@@ -201,7 +207,8 @@ TEST_F(SheetPaint, ThickPaintReachesItsColourAndCoversOnEverySheet) {
     const platform::Color blue{25 / 255.0f, 55 / 255.0f, 190 / 255.0f, 1};
     const platform::Color teal{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1};
     const platform::Color black{15 / 255.0f, 15 / 255.0f, 15 / 255.0f, 1};
-    for (const Sheet& sheet : sheets) {
+    {
+        const Sheet& sheet = sheets[GetParam()];
         SCOPED_TRACE(sheet.name);
         sheet.make();
         usePreset(2);  // "Oil(Thick)", with the brush the sheet starts with
@@ -229,6 +236,9 @@ TEST_F(SheetPaint, ThickPaintReachesItsColourAndCoversOnEverySheet) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetPaintOnEverySheet, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int>& sheet) { return std::string(kSheetNames[sheet.param]); });
 
 // A brush changed between strokes takes effect at its next segment, also when that segment's
 // work region has the size of the last one (the region's targets are then kept).
