@@ -95,6 +95,7 @@ void bufferTemp::dryingPass() {
     platform::gpu::blit(current->data.get(), *buffer_layer, &L);
     platform::copyTexture(*buffer_layer, *current->data);
     L.setInt("useHeightMap", 0);
+    layerChanged(*current);
 
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);

@@ -56,6 +56,8 @@ bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_v
     correct("toolsType", info.toolsType, 0, 5, defaults.toolsType);
     correct("paper_type", info.paper_type, 0, 1, defaults.paper_type);
     correct("light_auto", info.light_auto, 0, 1, defaults.light_auto);
+    correct("historyMegabytes", info.historyMegabytes, kHistoryMegabytesMin, kHistoryMegabytesMax,
+            defaults.historyMegabytes);
     return changed;
 }
 

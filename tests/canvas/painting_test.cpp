@@ -144,7 +144,7 @@ TEST_F(Painting, UndoAndRedoOfAStroke) {
     EXPECT_EQ(paintedRows(layerColour(), 400), paintedRows(layerColour(), 400));
 }
 
-TEST_F(Painting, TheHistoryOfALargeSheetKeepsElevenRecords) {
+TEST_F(Painting, TheHistoryOfALargeSheetKeepsEveryShortStroke) {
     c->m_width = 1000;
     c->m_height = 1000;
     c->onSetPaper("");
@@ -152,9 +152,9 @@ TEST_F(Painting, TheHistoryOfALargeSheetKeepsElevenRecords) {
     run.runFrames(2);
     c->m_info.size = 20;
     for (int i = 0; i < 13; ++i) mouseStroke(100, 40.0f + 40 * i, 300, 40.0f + 40 * i);
-    EXPECT_EQ(bufferTemp::historyLimit(1000, 1000), 10);
-    EXPECT_EQ(c->m_layerInfoList.size(), 11u);
-    EXPECT_EQ(c->m_layerListItem.size(), 11u);
+    // Short strokes take a few tiles each: the budget keeps every one.
+    EXPECT_EQ(c->m_layerInfoList.size(), 14u);
+    EXPECT_EQ(c->m_layerListItem.size(), 14u);
 }
 
 TEST_F(Painting, SmudgeDragsPaintAndTheEraserLiftsIt) {

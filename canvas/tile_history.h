@@ -1,0 +1,96 @@
+#pragma once
+
+// The undo history's storage in tiles. A history record of a layer keeps only the tiles of the
+// layer's colour, height and info that changed since the layer's previous record; the snapshot a
+// record stands for is put together from the newest tile of each place at or before the record,
+// then the tiles the layer's trimmed records left behind (its base), then the blank layer.
+//
+// Tiles live in small plain GPU targets taken from a pool and copied with region copies, so a
+// record is made without reading the canvas back to the CPU.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gpu/texture.h"
+
+namespace gesso {
+
+struct DrawLayer;
+
+constexpr int kHistoryTile = 128;
+
+// One place of a layer: its colour, height and info tiles.
+struct TileTriple {
+    std::shared_ptr<platform::RenderTarget> colour, data, info;
+};
+
+// The places of a canvas's tile grid, as a set. "All" is kept apart, so that a whole-layer change
+// costs nothing to note.
+class TileSet {
+public:
+    TileSet() = default;
+    TileSet(int columns, int rows) : m_columns(columns), m_rows(rows) {}
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    int count() const { return m_columns * m_rows; }
+    bool all() const { return m_all; }
+    bool empty() const { return !m_all && m_places.empty(); }
+    bool contains(int place) const;
+    void addAll() {
+        m_all = true;
+        m_places.clear();
+    }
+    // The places a rectangle of canvas pixels (any origin, clipped to the grid) touches.
+    void addRect(int x, int y, int width, int height);
+    void add(const TileSet& other);
+    void clear() {
+        m_all = false;
+        m_places.clear();
+    }
+    // Every place of the set, in order.
+    std::vector<int> places() const;
+
+private:
+    int m_columns = 0, m_rows = 0;
+    bool m_all = false;
+    std::vector<std::uint8_t> m_places;  // one flag a place, or empty
+};
+
+// Small targets of the tile size, kept for reuse when a record goes.
+class TilePool {
+public:
+    TileTriple acquire();
+    void release(TileTriple&& tiles);
+    // Targets held for reuse, each kHistoryTile x kHistoryTile x 4 bytes.
+    std::size_t idleTargets() const { return m_free.size(); }
+    void trim(std::size_t keep);
+
+private:
+    std::vector<std::shared_ptr<platform::RenderTarget>> m_free;
+};
+
+// The history of one layer (by its index), shared by the layer in the stack and its records:
+// the base left by trimmed records and what the live layer changed since its newest record.
+struct LayerTrack {
+    int columns = 0, rows = 0;
+    int width = 0, height = 0;
+    std::map<int, TileTriple> base;
+    // A dropped layer trimmed off the front: its targets stand for every place not in base.
+    TileTriple wholeBase;
+    TileSet dirty;
+};
+
+// What a record keeps: its tiles, or, for a drop record, the dropped layer itself (every place).
+struct TileStep {
+    std::shared_ptr<LayerTrack> track;
+    std::map<int, TileTriple> tiles;
+    bool whole = false;
+};
+
+// The bytes a record's tiles take on the GPU.
+constexpr std::size_t kTileTripleBytes = std::size_t{3} * kHistoryTile * kHistoryTile * 4;
+
+}  // namespace gesso
