@@ -332,7 +332,9 @@ std::shared_ptr<DrawLayer> bufferTemp::copyLayer(const DrawLayer& source) {
 }
 
 std::size_t bufferTemp::historyBudget() const {
-    return static_cast<std::size_t>(std::max(m_sysInfo.historyMegabytes, 0)) * 1024 * 1024;
+    int megabytes = m_sysInfo.historyMegabytes;
+    if (megabytes < kHistoryMegabytesMin || megabytes > kHistoryMegabytesMax) megabytes = kHistoryMegabytesDefault;
+    return static_cast<std::size_t>(megabytes) * 1024 * 1024;
 }
 
 std::size_t bufferTemp::historyBytes() const {

@@ -39,8 +39,9 @@ struct SysInfo {
     int manualToolsType = 0;  // input type chosen by the user, 0 "Auto" .. 5 "3D Touch"
     std::string ver_string;
     int draw_system = 0;
-    // Memory the undo history may take, in megabytes (kHistoryMegabytesMin..Max).
-    int historyMegabytes = 1024;
+    // Memory the undo history may take, in megabytes (kHistoryMegabytesMin..Max); 0 in a file
+    // written before there was a budget, which then takes the start-up value.
+    int historyMegabytes = 0;
 
     static constexpr auto fields() {
         using platform::field;
@@ -75,6 +76,7 @@ struct SysInfo {
     }
 };
 
+constexpr int kHistoryMegabytesDefault = 1024;
 constexpr int kHistoryMegabytesMin = 16;
 constexpr int kHistoryMegabytesMax = 65536;
 
