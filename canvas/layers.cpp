@@ -160,7 +160,6 @@ void releaseTiles(TilePool& pool, std::map<int, TileTriple>& tiles) {
     tiles.clear();
 }
 
-constexpr std::size_t kIdlePoolTargets = 96;
 
 }  // namespace
 
@@ -304,9 +303,9 @@ void bufferTemp::saveLayer(DrawLayer& source) {
                 return;
             }
             const PlaceRect r = placeRect(track, place);
-            platform::copyTextureRegion(*source.layer, r.x, r.y, r.w, r.h, *tiles.colour, 0, 0);
-            platform::copyTextureRegion(*source.data, r.x, r.y, r.w, r.h, *tiles.data, 0, 0);
-            platform::copyTextureRegion(*source.info, r.x, r.y, r.w, r.h, *tiles.info, 0, 0);
+            platform::copyTextureRegion(*source.layer, r.x, r.y, r.w, r.h, *tiles.colour, tiles.x(), tiles.y());
+            platform::copyTextureRegion(*source.data, r.x, r.y, r.w, r.h, *tiles.data, tiles.x(), tiles.y());
+            platform::copyTextureRegion(*source.info, r.x, r.y, r.w, r.h, *tiles.info, tiles.x(), tiles.y());
             step->tiles.emplace(place, std::move(tiles));
         }
     }
@@ -402,7 +401,7 @@ void bufferTemp::trimHistory() {
                 track.wholeBase = {};
             } else if (oldest->step->whole) {
                 releaseTiles(m_tilePool, track.base);
-                track.wholeBase = {oldest->layer, oldest->data, oldest->info};
+                track.wholeBase = {oldest->layer, oldest->data, oldest->info, nullptr, -1};
             } else {
                 for (auto& [place, tiles] : oldest->step->tiles) {
                     if (auto it = track.base.find(place); it != track.base.end()) {
@@ -419,7 +418,7 @@ void bufferTemp::trimHistory() {
         bytes = historyBytes();
         platform::logDebug(m_layerInfoList.size(), ".", bytes / 1024);
     }
-    m_tilePool.trim(kIdlePoolTargets);
+    m_tilePool.trim();
 }
 
 void bufferTemp::undo() {
@@ -447,9 +446,12 @@ void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<
     if (!m_blankTiles.colour) {
         m_blankTiles = m_tilePool.acquire();
         if (!m_blankTiles.colour) return;
-        m_blankTiles.colour->clear(kBlankColour);
-        m_blankTiles.data->clear(kBlankHeight);
-        m_blankTiles.info->clear(kBlankInfo);
+        const platform::PixelRect slot{m_blankTiles.x(), m_blankTiles.y(), kHistoryTile, kHistoryTile};
+        platform::gpu::setScissor(slot);
+        fillTarget(m_blankTiles.colour.get(), kBlankColour);
+        fillTarget(m_blankTiles.data.get(), kBlankHeight);
+        fillTarget(m_blankTiles.info.get(), kBlankInfo);
+        platform::gpu::setScissor(std::nullopt);
     }
     for (const int place : places) {
         const PlaceRect r = placeRect(track, place);
@@ -461,7 +463,7 @@ void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<
             const DrawLayer& record = *m_layerInfoList[static_cast<std::size_t>(j)];
             if (!ofTrack(record, track)) continue;
             if (record.step->whole) {
-                whole = {record.layer, record.data, record.info};
+                whole = {record.layer, record.data, record.info, nullptr, -1};
                 found = true;
             } else if (auto it = record.step->tiles.find(place); it != record.step->tiles.end()) {
                 tiles = &it->second;
@@ -481,9 +483,9 @@ void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<
             continue;
         }
         const TileTriple& from = tiles ? *tiles : m_blankTiles;
-        platform::copyTextureRegion(*from.colour, 0, 0, r.w, r.h, *dest.layer, r.x, r.y);
-        platform::copyTextureRegion(*from.data, 0, 0, r.w, r.h, *dest.data, r.x, r.y);
-        platform::copyTextureRegion(*from.info, 0, 0, r.w, r.h, *dest.info, r.x, r.y);
+        platform::copyTextureRegion(*from.colour, from.x(), from.y(), r.w, r.h, *dest.layer, r.x, r.y);
+        platform::copyTextureRegion(*from.data, from.x(), from.y(), r.w, r.h, *dest.data, r.x, r.y);
+        platform::copyTextureRegion(*from.info, from.x(), from.y(), r.w, r.h, *dest.info, r.x, r.y);
     }
 }
 

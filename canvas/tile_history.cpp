@@ -46,38 +46,49 @@ std::vector<int> TileSet::places() const {
 }
 
 TileTriple TilePool::acquire() {
-    auto take = [this]() -> std::shared_ptr<platform::RenderTarget> {
-        if (!m_free.empty()) {
-            auto target = std::move(m_free.back());
-            m_free.pop_back();
-            return target;
-        }
+    if (m_free.empty()) {
         platform::RenderTargetOptions options;
         options.wrap = platform::TextureWrap::Clamp;
-        auto made = platform::RenderTarget::create(kHistoryTile, kHistoryTile, options);
-        if (!made) {
-            platform::logError("history tile: ", made.message());
-            return nullptr;
+        constexpr int side = kAtlasTiles * kHistoryTile;
+        auto page = std::make_shared<AtlasPage>();
+        for (auto* target : {&page->colour, &page->data, &page->info}) {
+            auto made = platform::RenderTarget::create(side, side, options);
+            if (!made) {
+                platform::logError("history tiles: ", made.message());
+                return {};
+            }
+            *target = *made;
         }
-        return *made;
-    };
-    TileTriple tiles{take(), take(), take()};
-    if (!tiles.colour || !tiles.data || !tiles.info) {
-        release(std::move(tiles));
-        return {};
+        m_pages.push_back(page);
+        for (int slot = kAtlasTiles * kAtlasTiles - 1; slot >= 0; --slot) m_free.emplace_back(page, slot);
     }
+    auto [page, slot] = std::move(m_free.back());
+    m_free.pop_back();
+    ++page->used;
+    TileTriple tiles{page->colour, page->data, page->info, page, slot};
     return tiles;
 }
 
 void TilePool::release(TileTriple&& tiles) {
-    for (auto* target : {&tiles.colour, &tiles.data, &tiles.info})
-        if (*target && (*target)->width() == kHistoryTile && (*target)->height() == kHistoryTile)
-            m_free.push_back(std::move(*target));
+    if (tiles.page && tiles.slot >= 0) {
+        --tiles.page->used;
+        m_free.emplace_back(tiles.page, tiles.slot);
+    }
     tiles = {};
 }
 
-void TilePool::trim(std::size_t keep) {
-    if (m_free.size() > keep) m_free.resize(keep);
+void TilePool::trim() {
+    bool spareKept = false;
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if ((*it)->used > 0 || !spareKept) {
+            spareKept = spareKept || (*it)->used == 0;
+            ++it;
+            continue;
+        }
+        const AtlasPage* gone = it->get();
+        std::erase_if(m_free, [&](const auto& entry) { return entry.first.get() == gone; });
+        it = m_pages.erase(it);
+    }
 }
 
 }  // namespace gesso

@@ -5,8 +5,10 @@
 // record stands for is put together from the newest tile of each place at or before the record,
 // then the tiles the layer's trimmed records left behind (its base), then the blank layer.
 //
-// Tiles live in small plain GPU targets taken from a pool and copied with region copies, so a
-// record is made without reading the canvas back to the CPU.
+// Tiles live in atlas pages (plain GPU targets of 8 x 8 tiles, one for each of the three images)
+// and are copied with region copies, so a record is made without reading the canvas back to the
+// CPU. Pages rather than a target a tile: on a software renderer making a target costs several
+// times what copying a tile does.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +24,22 @@ struct DrawLayer;
 
 constexpr int kHistoryTile = 128;
 
-// One place of a layer: its colour, height and info tiles.
+constexpr int kAtlasTiles = 8;  // a page is kAtlasTiles x kAtlasTiles tiles
+
+struct AtlasPage {
+    std::shared_ptr<platform::RenderTarget> colour, data, info;
+    int used = 0;
+};
+
+// One place of a layer: its colour, height and info tiles, in a slot of an atlas page; or, for a
+// dropped layer kept whole, its three canvas-size targets (the tile then lies at its own place).
 struct TileTriple {
     std::shared_ptr<platform::RenderTarget> colour, data, info;
+    std::shared_ptr<AtlasPage> page;
+    int slot = -1;
+    // Where the tile lies in its targets.
+    int x() const { return (slot % kAtlasTiles) * kHistoryTile; }
+    int y() const { return (slot / kAtlasTiles) * kHistoryTile; }
 };
 
 // The places of a canvas's tile grid, as a set. "All" is kept apart, so that a whole-layer change
@@ -59,17 +74,20 @@ private:
     std::vector<std::uint8_t> m_places;  // one flag a place, or empty
 };
 
-// Small targets of the tile size, kept for reuse when a record goes.
+// The atlas pages and their free slots. A page goes when none of its slots is in use, except one
+// page kept for the next record.
 class TilePool {
 public:
+    // A free slot (a new page when there is none), or a triple without targets when the GPU
+    // cannot make a page.
     TileTriple acquire();
     void release(TileTriple&& tiles);
-    // Targets held for reuse, each kHistoryTile x kHistoryTile x 4 bytes.
-    std::size_t idleTargets() const { return m_free.size(); }
-    void trim(std::size_t keep);
+    std::size_t pages() const { return m_pages.size(); }
+    void trim();
 
 private:
-    std::vector<std::shared_ptr<platform::RenderTarget>> m_free;
+    std::vector<std::shared_ptr<AtlasPage>> m_pages;
+    std::vector<std::pair<std::shared_ptr<AtlasPage>, int>> m_free;
 };
 
 // The history of one layer (by its index), shared by the layer in the stack and its records:
