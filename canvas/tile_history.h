@@ -5,7 +5,7 @@
 // record stands for is put together from the newest tile of each place at or before the record,
 // then the tiles the layer's trimmed records left behind (its base), then the blank layer.
 //
-// Tiles live in atlas pages (plain GPU targets of 8 x 8 tiles, one for each of the three images)
+// Tiles live in atlas pages (plain GPU targets of 4 x 4 tiles, one for each of the three images)
 // and are copied with region copies, so a record is made without reading the canvas back to the
 // CPU. Pages rather than a target a tile: on a software renderer making a target costs several
 // times what copying a tile does.
@@ -24,7 +24,7 @@ struct DrawLayer;
 
 constexpr int kHistoryTile = 128;
 
-constexpr int kAtlasTiles = 8;  // a page is kAtlasTiles x kAtlasTiles tiles
+constexpr int kAtlasTiles = 4;  // a page is kAtlasTiles x kAtlasTiles tiles
 
 struct AtlasPage {
     std::shared_ptr<platform::RenderTarget> colour, data, info;
