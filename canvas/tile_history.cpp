@@ -46,7 +46,8 @@ std::vector<int> TileSet::places() const {
 }
 
 TileTriple TilePool::acquire() {
-    if (m_free.empty()) {
+    State& state = *m_state;
+    if (state.free.empty()) {
         platform::RenderTargetOptions options;
         options.wrap = platform::TextureWrap::Clamp;
         constexpr int side = kAtlasTiles * kHistoryTile;
@@ -59,35 +60,36 @@ TileTriple TilePool::acquire() {
             }
             *target = *made;
         }
-        m_pages.push_back(page);
-        for (int slot = kAtlasTiles * kAtlasTiles - 1; slot >= 0; --slot) m_free.emplace_back(page, slot);
+        state.pages.push_back(page);
+        for (int slot = kAtlasTiles * kAtlasTiles - 1; slot >= 0; --slot) state.free.emplace_back(page, slot);
     }
-    auto [page, slot] = std::move(m_free.back());
-    m_free.pop_back();
+    auto [page, slot] = std::move(state.free.back());
+    state.free.pop_back();
     ++page->used;
-    TileTriple tiles{page->colour, page->data, page->info, page, slot};
+    TileTriple tiles{page->colour, page->data, page->info, std::make_shared<TileLease>(m_state, page, slot), slot};
     return tiles;
 }
 
-void TilePool::release(TileTriple&& tiles) {
-    if (tiles.page && tiles.slot >= 0) {
-        --tiles.page->used;
-        m_free.emplace_back(tiles.page, tiles.slot);
-    }
-    tiles = {};
+void TilePool::release(TileTriple&& tiles) { tiles = {}; }
+
+TileLease::~TileLease() {
+    if (!page) return;
+    --page->used;
+    if (auto state = pool.lock()) state->free.emplace_back(std::move(page), slot);
 }
 
 void TilePool::trim() {
+    State& state = *m_state;
     bool spareKept = false;
-    for (auto it = m_pages.begin(); it != m_pages.end();) {
+    for (auto it = state.pages.begin(); it != state.pages.end();) {
         if ((*it)->used > 0 || !spareKept) {
             spareKept = spareKept || (*it)->used == 0;
             ++it;
             continue;
         }
         const AtlasPage* gone = it->get();
-        std::erase_if(m_free, [&](const auto& entry) { return entry.first.get() == gone; });
-        it = m_pages.erase(it);
+        std::erase_if(state.free, [&](const auto& entry) { return entry.first.get() == gone; });
+        it = state.pages.erase(it);
     }
 }
 

@@ -31,11 +31,14 @@ struct AtlasPage {
     int used = 0;
 };
 
+struct TileLease;
+
 // One place of a layer: its colour, height and info tiles, in a slot of an atlas page; or, for a
 // dropped layer kept whole, its three canvas-size targets (the tile then lies at its own place).
 struct TileTriple {
     std::shared_ptr<platform::RenderTarget> colour, data, info;
-    std::shared_ptr<AtlasPage> page;
+    // The slot goes back to the pool when the last copy of the triple goes, whoever drops it.
+    std::shared_ptr<TileLease> lease;
     int slot = -1;
     // Where the tile lies in its targets.
     int x() const { return (slot % kAtlasTiles) * kHistoryTile; }
@@ -82,12 +85,27 @@ public:
     // cannot make a page.
     TileTriple acquire();
     void release(TileTriple&& tiles);
-    std::size_t pages() const { return m_pages.size(); }
+    std::size_t pages() const { return m_state->pages.size(); }
     void trim();
 
+    struct State {
+        std::vector<std::shared_ptr<AtlasPage>> pages;
+        std::vector<std::pair<std::shared_ptr<AtlasPage>, int>> free;
+    };
+
 private:
-    std::vector<std::shared_ptr<AtlasPage>> m_pages;
-    std::vector<std::pair<std::shared_ptr<AtlasPage>, int>> m_free;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+struct TileLease {
+    std::weak_ptr<TilePool::State> pool;
+    std::shared_ptr<AtlasPage> page;
+    int slot = -1;
+    TileLease(std::weak_ptr<TilePool::State> p, std::shared_ptr<AtlasPage> pg, int s)
+        : pool(std::move(p)), page(std::move(pg)), slot(s) {}
+    TileLease(const TileLease&) = delete;
+    TileLease& operator=(const TileLease&) = delete;
+    ~TileLease();
 };
 
 // The history of one layer (by its index), shared by the layer in the stack and its records:

@@ -305,6 +305,11 @@ TEST(HistoryBudgetSheet, FiftyStrokesOnALargeSheetKeepFiftySteps) {
     }
     EXPECT_EQ(c.m_layerInfoList.size(), 51u) << "every step and the blank layer";
     EXPECT_LT(c.historyBytes(), c.historyBudget() / 4);
+    // A new sheet lets the tiles go, whoever empties the history.
+    ASSERT_GT(c.m_tilePool.pages(), 1u);
+    c.onSetPaper("");
+    c.trimHistory();
+    EXPECT_LE(c.m_tilePool.pages(), 1u);
     run.runFrames(2);
 }
 
