@@ -7,9 +7,12 @@
 //   [SECTION] Recomposite and redraw
 //   [SECTION] Clear task and mirrors
 //
-// The history is two parallel lists: m_layerInfoList holds each record's layer (a snapshot, or
-// a dropped layer itself) and m_layerListItem the stack order at that time, as records that
-// carry only an index. layer_index is the record that describes what the canvas shows now.
+// The history is two parallel lists: m_layerInfoList holds each record's layer (the tiles its
+// layer changed since the layer's previous record, or a dropped layer itself) and m_layerListItem
+// the stack order at that time, as records that carry only an index. layer_index is the record
+// that describes what the canvas shows now. A record restores the whole snapshot of its time:
+// each place from the newest record of the layer at or before it that holds the place, then the
+// tiles the layer's trimmed records left (canvas/tile_history.h).
 
 #include "canvas/buffer_temp.h"
 
