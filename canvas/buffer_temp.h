@@ -33,6 +33,7 @@
 #include "brushes/data_info.h"
 #include "brushes/paint_info.h"
 #include "canvas/dab_renderer.h"
+#include "canvas/tile_history.h"
 #include "documents/artwork_file.h"
 #include "documents/sys_info.h"
 #include "platform/files/bytes.h"
@@ -79,6 +80,10 @@ struct DrawLayer {
     int index = 0;
     std::string title;
     platform::SceneObject* ui = nullptr;
+    // The history of the layer's index (shared by the layer and its records), and what a
+    // history record keeps (records only).
+    std::shared_ptr<LayerTrack> track;
+    std::shared_ptr<TileStep> step;
 };
 
 class bufferTemp;
@@ -432,13 +437,24 @@ public:
     void undo();
     void redo();
     void updateLayer();
-    // A history record of the layer (a snapshot of its three targets and the stack order).
-    void saveLayer(const DrawLayer& source);
+    // A history record of the layer: the tiles it changed since its previous record, and the
+    // stack order.
+    void saveLayer(DrawLayer& source);
     std::shared_ptr<DrawLayer> copyLayer(const DrawLayer& source);
-    // The redo tail and the size limit, before the undo step of a stroke end.
+    // The redo tail and the memory budget, before the undo step of a stroke end.
     void trimHistory();
-    // Records the history may hold for a canvas: 16 000 000 pixels over its area, within 2 to 10.
-    static int historyLimit(int width, int height);
+    // A change to a layer's pixels that the history must know of: a rectangle of canvas pixels,
+    // or the whole layer.
+    void layerChanged(DrawLayer& changed, const WorkRegion& region);
+    void layerChanged(DrawLayer& changed);
+    // The bytes the history's records and the bases of their layers take on the GPU.
+    std::size_t historyBytes() const;
+    // The history's budget in bytes, from the settings.
+    std::size_t historyBudget() const;
+    // The snapshot record k stands for, put together in the tiles of the places into dest.
+    void restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest);
+    TilePool m_tilePool;
+    TileTriple m_blankTiles;
     // The full recomposite: texture filled with the paper colour, then every layer from the bottom.
     void fullRecomposite();
     // The per-layer loop of the full recomposite alone.

@@ -355,6 +355,7 @@ void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx
     DabCanvas& c = m_canvas;
     if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
     writeBack(r);
+    if (m_layerChanged) m_layerChanged(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
     regionComposite(r, b);
@@ -544,6 +545,7 @@ void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
     s.setInt("_XT", d.box);
     s.setInt("_YT", d.box);
     s.dispatch(k, d.box / 32, d.box / 32, 1);
+    if (m_layerChanged) m_layerChanged({d.x - half, d.y - half, d.box, d.box});
 }
 
 void DabRenderer::endComputeSegment(int g, int pickUpBox, const BrushValues& b, float tx, float ty) {

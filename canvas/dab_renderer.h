@@ -11,6 +11,7 @@
 // The look tests hand it a small canvas of their own, so that they paint with this pass order
 // and not with a copy of it.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -191,6 +192,11 @@ public:
     // compare the two).
     void setOnePassPerDab(bool on) { m_onePassPerDab = on; }
 
+    // Told of every rectangle of the current layer that a segment or a compute dab writes.
+    void setLayerChangeListener(std::function<void(const WorkRegion&)> listener) {
+        m_layerChanged = std::move(listener);
+    }
+
 private:
     DrawLayer* current() const;
     void flushDabs();
@@ -208,6 +214,7 @@ private:
     float m_diluteRate = 0;
     bool m_infoOfLayer = false;
     bool m_eraser = false;
+    std::function<void(const WorkRegion&)> m_layerChanged;
 };
 
 }  // namespace gesso

@@ -302,6 +302,7 @@ bool bufferTemp::loadArtwork() {
         uploadPixels(record.data, texture_t);
         uploadPixels(record.data, tex_t);
         uploadPixels(record.data, added->data);
+        layerChanged(*added);
         if (m_canvasType >= 1) {
             uploadPixels(record.info, added->info);
             saveLayer(*added);
@@ -453,6 +454,7 @@ platform::Task bufferTemp::loadImage(std::string path) {
         fillTarget(current->data.get(), kBlankHeight);
         fillTarget(current->info.get(), kBlankInfo);
         platform::copyTexture(*current->data, *tempBufferHeight);
+        layerChanged(*current);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     platform::logDebug("WWW加载用时:", seconds);

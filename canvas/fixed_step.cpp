@@ -105,6 +105,7 @@ void bufferTemp::dryingPass() {
 
     blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
     platform::copyTexture(*buffer_layer, *current->data);
+    layerChanged(*current);
 
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);

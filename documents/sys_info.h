@@ -39,6 +39,9 @@ struct SysInfo {
     int manualToolsType = 0;  // input type chosen by the user, 0 "Auto" .. 5 "3D Touch"
     std::string ver_string;
     int draw_system = 0;
+    // Memory the undo history may take, in megabytes (kHistoryMegabytesMin..Max); 0 in a file
+    // written before there was a budget, which then takes the start-up value.
+    int historyMegabytes = 0;
 
     static constexpr auto fields() {
         using platform::field;
@@ -68,9 +71,14 @@ struct SysInfo {
             field("manualToolsType", &R::manualToolsType),
             field("ver_string", &R::ver_string),
             field("draw_system", &R::draw_system),
+            field("historyMegabytes", &R::historyMegabytes),
         };
     }
 };
+
+constexpr int kHistoryMegabytesDefault = 1024;
+constexpr int kHistoryMegabytesMin = 16;
+constexpr int kHistoryMegabytesMax = 65536;
 
 // The format of the settings written by this program. A file of any other version (or none) gets
 // the reset values for the paper and the light when it is read.
@@ -93,7 +101,8 @@ bool isCurrentSettingsVersion(const SysInfo& info);
 
 // Ints outside what the program can use, as a hand-edited or damaged file may hold them: the mesh
 // level goes to the nearest of 0..3; an input type outside 0..5, a tool type outside 0..5, a
-// paper type other than 0 or 1 and a light mode other than 0 or 1 take their value in defaults.
+// paper type other than 0 or 1, a light mode other than 0 or 1 and a history budget outside
+// kHistoryMegabytesMin..Max take their value in defaults.
 // Each correction is one warning that starts with what. Returns whether anything changed.
 bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_view what);
 

@@ -43,12 +43,12 @@ TEST(Sheet, FixedSizesMakeANewSheetWithOneBlankLayer) {
         EXPECT_EQ(c.m_drawPath, "data:draw0");
         EXPECT_EQ(c.m_color, (platform::Color{0.25490198f, 0.4117647f, 0.4f, 1}));
     }
-    // On the large sheet the history holds at most three records.
+    // Records of an unchanged layer cost no tiles, so the large sheet keeps them all.
     for (int i = 0; i < 5; ++i) {
         c.trimHistory();
         c.saveLayer(*c.currentLayer());
     }
-    EXPECT_EQ(c.m_layerInfoList.size(), 3u);
+    EXPECT_EQ(c.m_layerInfoList.size(), 6u);
     run.runFrames(3);
 }
 

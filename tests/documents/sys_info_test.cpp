@@ -20,6 +20,7 @@ TEST(SysInfoJson, WritesEveryKeyInOrderWithItsKind) {
         {"ui_scale", 'f'},       {"paper_type", 'i'},         {"light_x", 'f'},           {"light_y", 'f'},
         {"light_auto", 'i'},     {"pressure_scale", 'f'},     {"pressure_start", 'f'},    {"workPath", 's'},
         {"toolsType", 'i'},      {"manualToolsType", 'i'},    {"ver_string", 's'},        {"draw_system", 'i'},
+        {"historyMegabytes", 'i'},
     };
     std::vector<std::pair<std::string, char>> written;
     const platform::OrderedJson json = platform::toJsonValue(SysInfo{});
