@@ -525,8 +525,9 @@ public:
     platform::Task OnShow(int type);
     // "saveToPNG" and "saveReliefPNG": the next numbered export in the export folder, with a note.
     platform::Task exportPng(bool relief);
-    // The painting lit as on screen, at twice the canvas size, into out (left empty on failure).
-    platform::Task renderExport(std::shared_ptr<platform::Image> out);
+    // The painting lit as on screen into out (left empty on failure): at twice the canvas size,
+    // or with its long side longSide pixels when that is above 0.
+    platform::Task renderExport(std::shared_ptr<platform::Image> out, int longSide = 0);
     // The export to colourPath (and with relief the height and normal maps beside it), whole or
     // not at all; no note: the caller reports the outcome.
     platform::Task exportImages(std::string colourPath, bool relief, std::shared_ptr<ExportOutcome> outcome);

@@ -239,9 +239,15 @@ std::vector<std::string> exportFiles(const std::string& colourPath, bool relief)
     return {colourPath, reliefSibling(colourPath, "_height"), reliefSibling(colourPath, "_normal")};
 }
 
-platform::Task bufferTemp::renderExport(std::shared_ptr<platform::Image> out) {
+platform::Task bufferTemp::renderExport(std::shared_ptr<platform::Image> out, int longSide) {
     if (!texture) co_return;
-    auto made = RenderTarget::create(texture->width() * 2, texture->height() * 2);
+    int width = texture->width() * 2, height = texture->height() * 2;
+    if (longSide > 0) {
+        const double scale = static_cast<double>(longSide) / std::max(texture->width(), texture->height());
+        width = std::max(1, static_cast<int>(std::lround(texture->width() * scale)));
+        height = std::max(1, static_cast<int>(std::lround(texture->height() * scale)));
+    }
+    auto made = RenderTarget::create(width, height);
     if (!made) {
         platform::logError("export: ", made.message());
         co_return;
@@ -289,7 +295,7 @@ platform::Task bufferTemp::exportImages(std::string colourPath, bool relief, std
         const ReliefMaps maps = makeReliefMaps(canvasWidth, canvasHeight, decodeHeights(heightPixels), shot->width,
                                                shot->height);
         auto heightPng = platform::encodePngGrey16(maps.width, maps.height, maps.heights);
-        auto normalPng = platform::encodePng(maps.normals);
+        auto normalPng = platform::encodePngRgb(maps.normals);
         if (!heightPng) problem = heightPng.message();
         else if (!normalPng) problem = normalPng.message();
         else {

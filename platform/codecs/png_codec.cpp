@@ -114,7 +114,7 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void flushMemory(png_structp) {}
 
-bool writePng(WriteContext& context, int width, int height, int bitDepth, int colourType) {
+bool writePng(WriteContext& context, int width, int height, int bitDepth, int colourType, bool dropAlpha = false) {
     png_structp png = context.png;
     png_infop info = context.info;
     if (setjmp(png_jmpbuf(png))) return false;
@@ -123,6 +123,8 @@ bool writePng(WriteContext& context, int width, int height, int bitDepth, int co
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
                  colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // The rows hold four bytes a pixel; the fourth is not written.
+    if (dropAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, context.rows.data());
     png_write_end(png, nullptr);
     return true;
@@ -143,7 +145,9 @@ Result<Image> decodePng(ByteView bytes, const ImageLimits& limits) {
     return std::move(context.image);
 }
 
-Result<Bytes> encodePng(const Image& image) {
+namespace {
+
+Result<Bytes> encodeRgba8Rows(const Image& image, bool dropAlpha) {
     if (image.empty() || !imageSizeAllowed(static_cast<std::uint64_t>(image.width),
                                            static_cast<std::uint64_t>(image.height)))
         return fail("cannot encode a PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height));
@@ -158,9 +162,17 @@ Result<Bytes> encodePng(const Image& image) {
     context.rows.resize(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)  // libpng only reads through these pointers
         context.rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.at(0, image.height - 1 - y));
-    if (!writePng(context, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA)) return fail(std::string("cannot encode the PNG: ") + context.error.text);
+    if (!writePng(context, image.width, image.height, 8, dropAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                  dropAlpha))
+        return fail(std::string("cannot encode the PNG: ") + context.error.text);
     return std::move(context.output);
 }
+
+}  // namespace
+
+Result<Bytes> encodePng(const Image& image) { return encodeRgba8Rows(image, false); }
+
+Result<Bytes> encodePngRgb(const Image& image) { return encodeRgba8Rows(image, true); }
 
 Result<Bytes> encodePngGrey16(int width, int height, const std::vector<std::uint16_t>& values) {
     if (width <= 0 || height <= 0 ||

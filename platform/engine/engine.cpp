@@ -93,7 +93,7 @@ void Engine::updateScreenSize(int width, int height, float dpi) {
 
 // The frame, in this order and nowhere else:
 //   1. input: the frame's events (window events, or the script's events of this frame)
-//   2. the clock advances (headless: exactly 1/60 s)
+//   2. the clock advances (headless, or with fixedFrameTime: exactly 1/60 s)
 //   3. components that have not started get start()
 //   4. the per-frame step of every component
 //   5. frame tasks waiting for a frame, for seconds or for another task; then due delayed calls
@@ -109,7 +109,7 @@ void Engine::runFrame() {
 
     // 2. Clock.
     double dt = FrameClock::kHeadlessFrame;
-    if (!m_config.headless) {
+    if (!m_config.headless && !m_config.fixedFrameTime) {
         double now = monotonicSeconds();
         dt = m_lastFrameSeconds < 0 ? FrameClock::kHeadlessFrame : now - m_lastFrameSeconds;
         m_lastFrameSeconds = now;
