@@ -422,8 +422,9 @@ TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
                 if (d <= 24) continue;
                 const double sx = x / scale;
                 const double sy = (y - picture.height / 2.0) / scale + kScreenH / 2.0;
-                const bool around = sx > std::min(s.x0, s.x1) - 50 && sx < std::max(s.x0, s.x1) + 50 &&
-                                    sy > std::min(s.y0, s.y1) - 50 && sy < std::max(s.y0, s.y1) + 50;
+                // The tip reaches about 60 screen pixels from the pointer.
+                const bool around = sx > std::min(s.x0, s.x1) - 80 && sx < std::max(s.x0, s.x1) + 80 &&
+                                    sy > std::min(s.y0, s.y1) - 80 && sy < std::max(s.y0, s.y1) + 80;
                 (around ? near : far)++;
             }
         EXPECT_GT(near, 50) << "picture " << i + 1;
