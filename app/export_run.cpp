@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "canvas/buffer_temp.h"
@@ -18,13 +19,17 @@ namespace gesso {
 std::vector<ExportJob> exportJobs(const std::vector<std::string>& sources, const std::string& exportPath,
                                   const std::string& exportDir) {
     std::vector<ExportJob> jobs;
+    std::set<std::string> taken;
     for (const std::string& source : sources) {
         if (!exportPath.empty()) {
             jobs.push_back({source, exportPath});
             break;
         }
-        const std::string name = std::filesystem::path(source).stem().string() + ".png";
-        jobs.push_back({source, (std::filesystem::path(exportDir) / name).string()});
+        // Two files of one name (a.img and a.png) do not write over each other's export.
+        const std::string stem = std::filesystem::path(source).stem().string();
+        std::string name = stem;
+        for (int k = 2; !taken.insert(name).second; ++k) name = stem + "-" + std::to_string(k);
+        jobs.push_back({source, (std::filesystem::path(exportDir) / (name + ".png")).string()});
     }
     return jobs;
 }

@@ -242,14 +242,23 @@ TEST_F(PaintedScene, AnUnreadableFileExitsOneAndWritesNothing) {
     }
     EXPECT_TRUE(filesIn(out.path() / "pngs").empty());
 
-    // A folder that cannot be written: nothing is written, the run says so and exits 1.
+    // A folder that cannot be written: nothing is written, the run says so and exits 1. (A
+    // read-only folder when not root; a file standing where the folder should be for anyone.)
+    std::vector<std::string> targets = {out.file("blocked/a.png")};
+    testing_support::writeFileBytes(out.file("blocked"), "a file, not a folder");
     if (geteuid() != 0) {
         fs::create_directories(out.path() / "locked");
         chmod(out.file("locked").c_str(), 0555);
-        auto run = runExport(out, {"--export", out.file("locked/a.png"), "--relief", artwork()});
-        chmod(out.file("locked").c_str(), 0755);
+        targets.push_back(out.file("locked/a.png"));
+    }
+    for (const std::string& target : targets) {
+        auto run = runExport(out, {"--export", target, "--relief", artwork()});
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find("gesso: " + out.file("locked/a.png") + ": "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("gesso: " + target + ": "), std::string::npos) << run.output;
+    }
+    chmod(out.file("locked").c_str(), 0755);
+    EXPECT_EQ(testing_support::readFileBytes(out.file("blocked")), "a file, not a folder");
+    if (geteuid() != 0) {
         EXPECT_TRUE(filesIn(out.path() / "locked").empty());
     }
 }
@@ -431,4 +440,57 @@ TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
         EXPECT_EQ(far, 0) << "picture " << i + 1;
         previous = picture;
     }
+}
+
+TEST(Timelapse, TheVideoScriptSaysWhenItCannotMakeAVideo) {
+    TempDir dir;
+    const std::string script = std::string(GESSO_TEST_SOURCE_DIR) + "/../scripts/timelapse.sh";
+    auto empty = runProgram("/bin/bash", {script, dir.path().string(), dir.file("out.mp4")});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.output.find("holds no pictures"), std::string::npos) << empty.output;
+    if (access("/usr/bin/ffmpeg", X_OK) == 0) GTEST_SKIP() << "ffmpeg is installed here";
+    testing_support::writeFileBytes(dir.file("frame_00001.png"), testing_support::readFileBytes(
+                                                                     std::string(GESSO_TEST_SOURCE_DIR) + "/../docs/look-sheet.png"));
+    auto run = runProgram("/bin/bash", {script, dir.path().string(), dir.file("out.mp4")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("ffmpeg is not installed"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir.file("out.mp4")));
+}
+
+// In a running program an export into a folder it cannot write writes nothing, says so in a
+// note and leaves the painting as it was.
+TEST(ReliefExport, AFolderThatCannotBeWrittenGetsNothingAndTheNote) {
+    TempDir dir;
+    // A file where the export folder should be: no one, root included, can write into it.
+    fs::create_directories(dir.path() / "data");
+    testing_support::writeFileBytes(dir.file("data/export"), "in the way");
+    ScriptWriter w;
+    w.stroke(200, 150, 450, 250);
+    w.frame += 5;
+    w.screenshot(dir.file("before.png"));
+    w.command("saveReliefPNG");
+    w.frame += 6;
+    w.command("saveToPNG");
+    w.frame += 6;
+    w.screenshot(dir.file("after.png"));
+    w.save(dir.file("in.jsonl"));
+    auto run = runHeadless(dir, dir.file("in.jsonl"), {"--log", dir.file("log.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(testing_support::readFileBytes(dir.file("data/export")), "in the way");
+    const std::string log = testing_support::readFileBytes(dir.file("log.txt"));
+    std::size_t notes = 0;
+    for (std::size_t at = log.find("Save failed"); at != std::string::npos; at = log.find("Save failed", at + 1)) ++notes;
+    EXPECT_EQ(notes, 2u) << log;
+    // Below the note's line at the top of the screen, the screen is as it was (but for the brush's
+    // outline at the pointer, which fades while the pointer rests).
+    const platform::Image before = readPng(dir.file("before.png")), after = readPng(dir.file("after.png"));
+    ASSERT_EQ(before.width, kScreenW);
+    ASSERT_EQ(after.width, kScreenW);
+    int changed = 0;
+    for (int y = 0; y < kScreenH - 140; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            if (std::hypot(x - 450, y - 250) < 45) continue;
+            for (int c = 0; c < 3; ++c) changed += before.at(x, y)[c] != after.at(x, y)[c];
+        }
+    EXPECT_EQ(changed, 0) << "the painting is as it was";
 }
