@@ -208,6 +208,10 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             if (InputRecorder* recorder = inputRecorder()) recorder->recordTouches(input);
             return;
         }
+        case SDL_QUIT:
+            // The engine ends the run on it; a replay of the recording ends in the same frame.
+            recordEvent(ScriptEvent::Type::Quit);
+            return;
         case SDL_WINDOWEVENT:
             // The contacts now go elsewhere and their ends will not come here.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
