@@ -118,6 +118,9 @@ InputRecorder::InputRecorder(int fd, std::string path, std::function<long long()
 InputRecorder::~InputRecorder() {
     if (g_recorder == this) g_recorder = nullptr;
     ::close(m_fd);
+    // A run that stopped before its first event (a script that could not be read, no OpenGL)
+    // leaves no empty recording behind to block the next one of that name.
+    if (m_lines == 0) ::unlink(m_path.c_str());
 }
 
 void InputRecorder::record(const ScriptEvent& event) {
@@ -135,6 +138,7 @@ void InputRecorder::record(const ScriptEvent& event) {
         }
         done += static_cast<std::size_t>(n);
     }
+    ++m_lines;
 }
 
 void InputRecorder::recordTouches(const Input& input) {

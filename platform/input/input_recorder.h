@@ -20,7 +20,7 @@ std::string scriptLine(const ScriptEvent& event, long long frame);
 class InputRecorder {
 public:
     // A new file at path; one that exists already is refused, never overwritten. frame gives the
-    // frame the events belong to.
+    // frame the events belong to. A recorder that recorded nothing removes its file at its end.
     static Result<std::unique_ptr<InputRecorder>> create(const std::string& path, std::function<long long()> frame);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
@@ -38,6 +38,7 @@ private:
     std::string m_path;
     std::function<long long()> m_frame;
     std::string m_error;
+    long long m_lines = 0;
 };
 
 // The recorder of the running program, or nullptr when nothing is recorded.

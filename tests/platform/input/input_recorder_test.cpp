@@ -90,4 +90,11 @@ TEST(InputRecorder, AFileThatIsThereIsNeverReplaced) {
     EXPECT_NE(refused.message().find("exists already"), std::string::npos) << refused.message();
     EXPECT_EQ(*readTextFile(dir.file("mine.jsonl")), "keep me\n");
     EXPECT_FALSE(InputRecorder::create(dir.file("no/such/folder/rec.jsonl"), {}).ok());
+    // A recording of nothing leaves no file to refuse the next run.
+    {
+        auto unused = InputRecorder::create(dir.file("empty.jsonl"), {});
+        ASSERT_TRUE(unused.ok());
+        EXPECT_TRUE(fileExists(dir.file("empty.jsonl")));
+    }
+    EXPECT_FALSE(fileExists(dir.file("empty.jsonl")));
 }
