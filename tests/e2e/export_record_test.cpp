@@ -440,6 +440,14 @@ TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
         EXPECT_EQ(far, 0) << "picture " << i + 1;
         previous = picture;
     }
+
+    // Every fifth stroke: four pictures, the last one the painting of all twenty strokes.
+    TempDir fifth;
+    auto sparse = runHeadless(fifth, dir.file("in.jsonl"), {"--timelapse", fifth.file("lapse"), "--timelapse-every", "5"});
+    ASSERT_EQ(sparse.exitCode, 0) << sparse.output;
+    EXPECT_EQ(filesIn(fifth.path() / "lapse"),
+              (std::vector<std::string>{"frame_00001.png", "frame_00002.png", "frame_00003.png", "frame_00004.png"}));
+    EXPECT_EQ(meanDifference(readPng(fifth.file("lapse/frame_00004.png")), previous), 0.0);
 }
 
 TEST(Timelapse, TheVideoScriptSaysWhenItCannotMakeAVideo) {
