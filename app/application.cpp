@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/export_run.h"
 #include "app/painting_scene.h"
+#include "app/timelapse.h"
 #include "canvas/buffer_temp.h"
 #include "documents/failure_reason.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/files/app_folders.h"
 #include "platform/files/file_system.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "platform/system/runtime_platform.h"
 #include "platform/scene/scene.h"
@@ -90,10 +93,25 @@ int runApplication(const CommandLine& options) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(options.openPath, error);
         openPath = error ? options.openPath : absolute.string();
-        if (const std::string problem = openProblem(openPath); options.headless && !problem.empty()) {
+        if (const std::string problem = openProblem(openPath);
+            options.headless && !options.exporting() && !problem.empty()) {
             std::cerr << "gesso: " << problem << "\n";
             return 2;
         }
+    }
+
+    // A recording never replaces a file: one that is there stops the run before it starts.
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        auto made = InputRecorder::create(options.recordPath, [] {
+            Engine* engine = currentEngine();
+            return engine ? engine->frameIndex() : 0LL;
+        });
+        if (!made) {
+            std::cerr << "gesso: " << made.message() << "\n";
+            return 2;
+        }
+        recorder = std::move(*made);
     }
 
     // A script that cannot be read stops the run before anything starts.
@@ -108,7 +126,10 @@ int runApplication(const CommandLine& options) {
     }
 
     EngineConfig config;
-    config.headless = options.headless;
+    // A conversion opens no window.
+    config.headless = options.headless || options.exporting();
+    // A recorded window keeps the headless clock, so that its script replays the same run.
+    config.fixedFrameTime = !options.recordPath.empty();
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     config.dpi = options.dpi;
@@ -119,7 +140,7 @@ int runApplication(const CommandLine& options) {
         return 1;
     }
     Engine& e = **engine;
-    logInfo("gesso starts: ", options.headless ? "headless " : "window ", options.screenWidth, "x",
+    logInfo("gesso starts: ", config.headless ? "headless " : "window ", options.screenWidth, "x",
             options.screenHeight, ", platform ", runtimePlatformName(runtimePlatform()), ", language ",
             languageName(systemLanguage()));
 
@@ -132,7 +153,25 @@ int runApplication(const CommandLine& options) {
                 canvas->onButton(command);
             }
     };
-    e.scene().create("at start").addComponent<AtStart>(openPath);
+    e.scene().create("at start").addComponent<AtStart>(options.exporting() ? std::string() : openPath);
+    ExportReport exportReport;
+    if (options.exporting()) {
+        std::vector<std::string> sources;
+        for (const std::string& path : options.openPaths) {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+            sources.push_back(error ? path : absolute.string());
+        }
+        addExportRunner(e.scene(), exportJobs(sources, options.exportPath, options.exportDir), options.exportRelief,
+                        exportReport);
+    }
+    if (!options.timelapseDir.empty())
+        if (Status added = addTimelapse(e.scene(), options.timelapseDir, options.timelapseEvery); !added) {
+            std::cerr << "gesso: cannot write the time-lapse into " << options.timelapseDir << ": " << added.message()
+                      << "\n";
+            return 2;
+        }
+    setInputRecorder(recorder.get());
     // A scripted host pen event arrives as the host activity's call would.
     e.messageHandler = [&e](const std::string& type, const std::string& event) {
         if (type != kHostPenMessage) return;
@@ -152,7 +191,17 @@ int runApplication(const CommandLine& options) {
     std::signal(SIGTERM, onStopSignal);
     e.runUntilDone([] { return g_stopAsked != 0; });
 
+    setInputRecorder(nullptr);
     int exitCode = 0;
+    if (recorder && !recorder->error().empty()) {
+        std::cerr << "gesso: " << recorder->error() << "\n";
+        exitCode = 1;
+    }
+    if (options.exporting()) {
+        for (const std::string& problem : exportReport.problems) std::cerr << "gesso: " << problem << "\n";
+        if (!exportReport.finished) std::cerr << "gesso: the export stopped before it finished\n";
+        if (!exportReport.problems.empty() || !exportReport.finished) exitCode = 1;
+    }
     for (const std::string& error : e.screenshotErrors()) {
         std::cerr << "gesso: " << error << "\n";
         exitCode = 1;

@@ -148,6 +148,17 @@ public:
 std::string bundleKey();
 std::string artworkKey();
 
+// What an export to a path came to: the files written (all of them, or none) or the problem.
+struct ExportOutcome {
+    bool finished = false;
+    std::string error;
+    std::vector<std::string> written;
+};
+
+// The files of an export to colourPath: the colour PNG, and with the relief its two maps beside
+// it (NAME_height.png, NAME_normal.png).
+std::vector<std::string> exportFiles(const std::string& colourPath, bool relief);
+
 class bufferTemp : public platform::Component {
 public:
     bufferTemp();
@@ -540,7 +551,14 @@ public:
     platform::Camera& addCanvasCamera(platform::SceneObject& holder, const std::shared_ptr<platform::RenderTarget>& target);
     // The save task: 1 the artwork ("save", "save_as"), 2 the autosave, 0 the PNG export.
     platform::Task OnShow(int type);
-    platform::Task exportPng();
+    // "saveToPNG" and "saveReliefPNG": the next numbered export in the export folder, with a note.
+    platform::Task exportPng(bool relief);
+    // The painting lit as on screen into out (left empty on failure): at twice the canvas size,
+    // or with its long side longSide pixels when that is above 0.
+    platform::Task renderExport(std::shared_ptr<platform::Image> out, int longSide = 0);
+    // The export to colourPath (and with relief the height and normal maps beside it), whole or
+    // not at all; no note: the caller reports the outcome.
+    platform::Task exportImages(std::string colourPath, bool relief, std::shared_ptr<ExportOutcome> outcome);
     // "load": the artwork m_filePath names; false when nothing changed.
     bool loadArtwork();
     // The two previews of an artwork file.

@@ -68,6 +68,8 @@ void bufferTemp::onButton(const std::string& command) {
         startTask(OnShow(1));
     } else if (command == "saveToPNG") {
         startTask(OnShow(0));
+    } else if (command == "saveReliefPNG") {
+        startTask(exportPng(true));
     } else if (command == "load") {
         loadArtwork();
     } else if (command == "paper_screen") {

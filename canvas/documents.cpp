@@ -5,7 +5,7 @@
 // Index of this file:
 //   [SECTION] Folders and pixels
 //   [SECTION] The save task
-//   [SECTION] PNG export
+//   [SECTION] PNG export (the colour picture, and beside it the relief maps)
 //   [SECTION] Loading an artwork
 //   [SECTION] Library
 //   [SECTION] Image import
@@ -13,6 +13,7 @@
 //   [SECTION] Stroke replay
 
 #include "canvas/buffer_temp.h"
+#include "canvas/relief_maps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,7 +138,7 @@ void bufferTemp::uploadPixels(const Bytes& pixels, const std::shared_ptr<RenderT
 
 platform::Task bufferTemp::OnShow(int type) {
     if (type == 0) {
-        platform::TaskHandle exported = startTask(exportPng());
+        platform::TaskHandle exported = startTask(exportPng(false));
         co_await exported;
         co_return;
     }
@@ -207,14 +208,49 @@ platform::Task bufferTemp::OnShow(int type) {
 
 // [SECTION] PNG export -------------------------------------------------------------------------
 
-platform::Task bufferTemp::exportPng() {
-    const std::string folder = exportFolder();
-    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+namespace {
+
+// The three files of a relief export: NAME.png, NAME_height.png and NAME_normal.png.
+std::string reliefSibling(const std::string& colourPath, const std::string& suffix) {
+    const std::string stem = colourPath.size() > 4 && colourPath.ends_with(".png")
+                                 ? colourPath.substr(0, colourPath.size() - 4)
+                                 : colourPath;
+    return stem + suffix + ".png";
+}
+
+// The first imageK.png of the folder for which no file of the export is there yet.
+std::string nextExportFile(const std::string& folder, bool relief) {
+    if (!relief) return nextNumberedFile(folder, "image", ".png", 2000);
+    std::string path;
+    for (int k = 0; k <= 2000; ++k) {
+        path = (folder.ends_with('/') ? folder : folder + "/") + "image" + std::to_string(k) + ".png";
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) &&
+            !std::filesystem::exists(reliefSibling(path, "_height"), error) &&
+            !std::filesystem::exists(reliefSibling(path, "_normal"), error))
+            return path;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> exportFiles(const std::string& colourPath, bool relief) {
+    if (!relief) return {colourPath};
+    return {colourPath, reliefSibling(colourPath, "_height"), reliefSibling(colourPath, "_normal")};
+}
+
+platform::Task bufferTemp::renderExport(std::shared_ptr<platform::Image> out, int longSide) {
     if (!texture) co_return;
-    auto made = RenderTarget::create(texture->width() * 2, texture->height() * 2);
+    int width = texture->width() * 2, height = texture->height() * 2;
+    if (longSide > 0) {
+        const double scale = static_cast<double>(longSide) / std::max(texture->width(), texture->height());
+        width = std::max(1, static_cast<int>(std::lround(texture->width() * scale)));
+        height = std::max(1, static_cast<int>(std::lround(texture->height() * scale)));
+    }
+    auto made = RenderTarget::create(width, height);
     if (!made) {
-        platform::logError("saveToPNG: ", made.message());
-        showText(failureNote("Save failed", made.message()));
+        platform::logError("export: ", made.message());
         co_return;
     }
     std::shared_ptr<RenderTarget> shot = *made;
@@ -228,21 +264,76 @@ platform::Task bufferTemp::exportPng() {
     camera.orthographic = true;
     co_await platform::nextFrame();
     co_await platform::nextFrame();
-
-    platform::Image pixels = platform::readTexture(*shot);
-    const std::string path = nextNumberedFile(folder, "image", ".png", 2000);
-    platform::Status saved = platform::fail("nothing to write");
-    if (auto png = platform::encodePng(pixels)) saved = platform::writeFile(path, *png);
-    else saved = platform::fail(png.message());
+    *out = platform::readTexture(*shot);
     camera.setTargetTexture(nullptr);
     s.destroy(&copy);
-    shot.reset();
-    if (!saved) {
-        platform::logError("saveToPNG ", path, ": ", saved.message());
-        showText(failureNote("Save failed", saved.message()));
+}
+
+platform::Task bufferTemp::exportImages(std::string colourPath, bool relief, std::shared_ptr<ExportOutcome> outcome) {
+    if (!outcome) outcome = std::make_shared<ExportOutcome>();
+    auto shot = std::make_shared<platform::Image>();
+    // The heights are read in the frame the export starts, the painting as the picture shows it.
+    const std::shared_ptr<RenderTarget> heightTarget = gpu_draw == 1 ? texture_t : tex_t;
+    const int canvasWidth = heightTarget ? heightTarget->width() : 0;
+    const int canvasHeight = heightTarget ? heightTarget->height() : 0;
+    Bytes heightPixels;
+    if (relief && heightTarget) heightPixels = platform::readTexture(*heightTarget).pixels;
+    platform::TaskHandle rendered = startTask(renderExport(shot));
+    co_await rendered;
+
+    // Everything is encoded before anything is written, and a failed write takes back the
+    // files of the export written before it: an export is there whole or not at all.
+    std::vector<Bytes> encoded;
+    std::string problem;
+    if (shot->empty()) {
+        problem = "nothing to write";
+    } else if (auto png = platform::encodePng(*shot)) {
+        encoded.push_back(std::move(*png));
+    } else {
+        problem = png.message();
+    }
+    if (problem.empty() && relief) {
+        const ReliefMaps maps = makeReliefMaps(canvasWidth, canvasHeight, decodeHeights(heightPixels), shot->width,
+                                               shot->height);
+        auto heightPng = platform::encodePngGrey16(maps.width, maps.height, maps.heights);
+        auto normalPng = platform::encodePngRgb(maps.normals);
+        if (!heightPng) problem = heightPng.message();
+        else if (!normalPng) problem = normalPng.message();
+        else {
+            encoded.push_back(std::move(*heightPng));
+            encoded.push_back(std::move(*normalPng));
+        }
+    }
+    const std::vector<std::string> paths = exportFiles(colourPath, relief);
+    for (std::size_t i = 0; problem.empty() && i < encoded.size(); ++i) {
+        if (platform::Status written = platform::writeFile(paths[i], encoded[i]); !written) {
+            problem = written.message();
+            for (const std::string& done : outcome->written) (void)platform::deleteFile(done);
+            outcome->written.clear();
+            break;
+        }
+        outcome->written.push_back(paths[i]);
+    }
+    outcome->error = problem;
+    outcome->finished = true;
+}
+
+platform::Task bufferTemp::exportPng(bool relief) {
+    const std::string folder = exportFolder();
+    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+    if (!texture) co_return;
+    const std::string path = nextExportFile(folder, relief);
+    auto outcome = std::make_shared<ExportOutcome>();
+    platform::TaskHandle exported = startTask(exportImages(path, relief, outcome));
+    co_await exported;
+    const char* command = relief ? "saveReliefPNG" : "saveToPNG";
+    if (!outcome->error.empty()) {
+        platform::logError(command, " ", path, ": ", outcome->error);
+        showText(failureNote("Save failed", outcome->error));
     } else {
         platform::logDebug("save", path);
-        if (platform::runtimePlatform() == platform::RuntimePlatform::Android) platform::callHostMethod("save", path);
+        if (platform::runtimePlatform() == platform::RuntimePlatform::Android)
+            for (const std::string& written : outcome->written) platform::callHostMethod("save", written);
         showText(getString("Save to") + ": " + path);
     }
     co_await platform::nextFrame();

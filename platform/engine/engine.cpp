@@ -104,7 +104,7 @@ void Engine::updateScreenSize(int width, int height, float dpi) {
 
 // The frame, in this order and nowhere else:
 //   1. input: the frame's events (window events, or the script's events of this frame)
-//   2. the clock advances (headless: exactly 1/60 s)
+//   2. the clock advances (headless, or with fixedFrameTime: exactly 1/60 s)
 //   3. components that have not started get start()
 //   4. the per-frame step of every component
 //   5. frame tasks waiting for a frame, for seconds or for another task; then due delayed calls
@@ -122,7 +122,7 @@ void Engine::runFrame() {
 
     // 2. Clock.
     double dt = FrameClock::kHeadlessFrame;
-    if (m_pacing.now) {
+    if (m_pacing.now && !m_config.fixedFrameTime) {
         double now = m_pacing.now();
         dt = m_lastFrameSeconds < 0 ? FrameClock::kHeadlessFrame : now - m_lastFrameSeconds;
         m_lastFrameSeconds = now;
@@ -280,7 +280,8 @@ void Engine::setPacing(Pacing pacing) {
 }
 
 void Engine::waitForWork(const std::function<bool()>& stop) {
-    if (!m_pacing.now || !m_pacing.waitForEvent) return;
+    // A recorded run draws every frame, each 1/60 s, as its headless replay will.
+    if (!m_pacing.now || !m_pacing.waitForEvent || m_config.fixedFrameTime) return;
     FrameClock& clock = mutableFrameClock();
     for (;;) {
         const FrameDemand demand = frameDemand();

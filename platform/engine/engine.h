@@ -26,6 +26,9 @@ struct EngineConfig {
     int screenHeight = 800;
     float dpi = 0;  // 0: the display's, or the default density
     std::string title;  // of the window; empty: the applicationName()
+    // A window's frames advance the clock by exactly 1/60 s, as headless ones do, instead of by
+    // the time they took: a recorded run then replays on the same clock.
+    bool fixedFrameTime = false;
 };
 
 // Owns everything a running program needs (the GL context and window, the scene, input, the

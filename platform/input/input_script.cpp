@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files/file_system.h"
+#include "platform/input/input_recorder.h"
 
 namespace platform {
 
@@ -312,6 +313,7 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
     using Type = ScriptEvent::Type;
     for (auto it = first; it != m_events.end() && it->frame == frame; ++it) {
         const ScriptEvent& e = *it;
+        if (InputRecorder* recorder = inputRecorder()) recorder->record(e);
         switch (e.type) {
             case Type::MouseDown:
                 input.setMousePresent(true);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/input/input_recorder.h"
+
 // Devices SDL 2.26 cannot deliver here, so they stay absent in a window:
 // - Pen: SDL 2.26 has no pen API. On X11 the window reads tablets itself (window/tablet_x11),
 //   next to these events; elsewhere a graphics tablet works as a mouse (the system moves the
@@ -111,6 +113,17 @@ struct PixelSpace {
     }
 };
 
+// What the event did to the input, for the recording of the run (when one is made).
+void recordEvent(ScriptEvent::Type type, Vec2 position = {}, int button = kMouseLeft) {
+    if (InputRecorder* recorder = inputRecorder()) {
+        ScriptEvent event;
+        event.type = type;
+        event.position = position;
+        event.button = button;
+        recorder->record(event);
+    }
+}
+
 }  // namespace
 
 void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
@@ -121,6 +134,7 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             input.setMousePresent(true);
             input.moveMouse(space.fromWindow(event.motion.x, event.motion.y));
+            recordEvent(ScriptEvent::Type::MouseMove, input.mousePosition());
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -128,9 +142,14 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             input.setMousePresent(true);
             input.moveMouse(space.fromWindow(event.button.x, event.button.y));
             const std::optional<int> button = mouseButtonFromSdl(event.button.button);
-            if (!button) return;
+            if (!button) {
+                recordEvent(ScriptEvent::Type::MouseMove, input.mousePosition());
+                return;
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN) input.pressMouse(*button);
             else input.releaseMouse(*button);
+            recordEvent(event.type == SDL_MOUSEBUTTONDOWN ? ScriptEvent::Type::MouseDown : ScriptEvent::Type::MouseUp,
+                        input.mousePosition(), *button);
             return;
         }
         case SDL_MOUSEWHEEL: {
@@ -143,6 +162,12 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             // that away from the user stays positive.
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             input.scroll(notches);
+            if (InputRecorder* recorder = inputRecorder()) {
+                ScriptEvent recorded;
+                recorded.type = ScriptEvent::Type::Wheel;
+                recorded.wheelDelta = notches;
+                recorder->record(recorded);
+            }
             return;
         }
         case SDL_KEYDOWN:
@@ -151,10 +176,23 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             if (!key) return;
             if (event.type == SDL_KEYUP) input.releaseKey(*key);
             else if (!event.key.repeat) input.pressKey(*key);
+            else return;
+            if (InputRecorder* recorder = inputRecorder()) {
+                ScriptEvent recorded;
+                recorded.type = event.type == SDL_KEYUP ? ScriptEvent::Type::KeyUp : ScriptEvent::Type::KeyDown;
+                recorded.key = *key;
+                recorder->record(recorded);
+            }
             return;
         }
         case SDL_TEXTINPUT:
             input.typeText(event.text.text);
+            if (InputRecorder* recorder = inputRecorder()) {
+                ScriptEvent recorded;
+                recorded.type = ScriptEvent::Type::Text;
+                recorded.text = event.text.text;
+                recorder->record(recorded);
+            }
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -167,11 +205,20 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             if (event.type == SDL_FINGERDOWN) input.beginTouch(sample);
             else if (event.type == SDL_FINGERMOTION) input.moveTouch(sample);
             else input.endTouch(sample.id, sample.position);
+            if (InputRecorder* recorder = inputRecorder()) recorder->recordTouches(input);
             return;
         }
+        case SDL_QUIT:
+            // The engine ends the run on it; a replay of the recording ends in the same frame.
+            recordEvent(ScriptEvent::Type::Quit);
+            return;
         case SDL_WINDOWEVENT:
             // The contacts now go elsewhere and their ends will not come here.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.cancelTouches();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                const bool hadTouches = input.touchCount() > 0;
+                input.cancelTouches();
+                if (InputRecorder* recorder = inputRecorder(); recorder && hadTouches) recorder->recordTouches(input);
+            }
             return;
         default:
             return;
