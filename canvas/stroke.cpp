@@ -430,6 +430,7 @@ void bufferTemp::strokeEnd() {
     }
     backdropRefresh();
     reloadWorkingCopies();
+    if (draw_image == 0) ++m_strokesEnded;
     const int before = draw_count++;
     if (before >= 31 && draw_image == 0) {
         draw_count = 0;

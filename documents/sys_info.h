@@ -39,6 +39,12 @@ struct SysInfo {
     int manualToolsType = 0;  // input type chosen by the user, 0 "Auto" .. 5 "3D Touch"
     std::string ver_string;
     int draw_system = 0;
+    // The window's last place and size in points (a width of 0: none yet), and full screen.
+    int window_x = 0;
+    int window_y = 0;
+    int window_width = 0;
+    int window_height = 0;
+    int window_full_screen = 0;
 
     static constexpr auto fields() {
         using platform::field;
@@ -68,6 +74,11 @@ struct SysInfo {
             field("manualToolsType", &R::manualToolsType),
             field("ver_string", &R::ver_string),
             field("draw_system", &R::draw_system),
+            field("window_x", &R::window_x),
+            field("window_y", &R::window_y),
+            field("window_width", &R::window_width),
+            field("window_height", &R::window_height),
+            field("window_full_screen", &R::window_full_screen),
         };
     }
 };

@@ -41,6 +41,8 @@ public:
     Renderer& renderer() { return *m_renderer; }
     DelayedCalls& delayedCalls() { return *m_delayed; }
     bool headless() const { return m_config.headless; }
+    // The desktop window; nullptr in a headless run.
+    Window* window() { return m_window.get(); }
 
     // Headless runs take their input from a script.
     void setScript(InputScript script) { m_script = std::move(script); }

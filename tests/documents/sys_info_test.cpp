@@ -20,6 +20,8 @@ TEST(SysInfoJson, WritesEveryKeyInOrderWithItsKind) {
         {"ui_scale", 'f'},       {"paper_type", 'i'},         {"light_x", 'f'},           {"light_y", 'f'},
         {"light_auto", 'i'},     {"pressure_scale", 'f'},     {"pressure_start", 'f'},    {"workPath", 's'},
         {"toolsType", 'i'},      {"manualToolsType", 'i'},    {"ver_string", 's'},        {"draw_system", 'i'},
+        {"window_x", 'i'},       {"window_y", 'i'},           {"window_width", 'i'},      {"window_height", 'i'},
+        {"window_full_screen", 'i'},
     };
     std::vector<std::pair<std::string, char>> written;
     const platform::OrderedJson json = platform::toJsonValue(SysInfo{});
