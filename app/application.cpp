@@ -77,7 +77,7 @@ std::string windowTitle(const bufferTemp& canvas) {
     std::string name = canvas.m_filePath.empty() ? getString("New Canvas")
                                                  : std::filesystem::path(canvas.m_filePath).stem().string();
     if (canvas.hasUnsavedStrokes()) name = "*" + name;
-    return name + " \u2014 " + kApplicationName;
+    return name + " - " + kApplicationName;
 }
 
 // The desktop side of the painting once the canvas has started: the title follows the artwork,
