@@ -105,8 +105,8 @@ std::string screenshot(const TempDir& dir, const std::string& name) {
 }  // namespace
 
 // A portrait sheet, whether a picture opened at start, a picture dropped on the window or the
-// 600 x 1000 sheet of "paper_b", shows whole and centred, its aspect kept; and Ctrl+0 brings the
-// whole sheet back after a zoom.
+// 600 x 1000 sheet of "paper_b", shows whole and centred, its aspect kept; the wheel zooms about
+// the pointer, and Ctrl+0 brings the whole sheet back after a zoom.
 TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
     TempDir dir;
     writePng(dir.path() / "portrait.png", markedPicture(600, 1000, 60));
@@ -115,6 +115,8 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
         std::vector<std::string> lines;
         std::vector<std::string> args;
         bool marked;
+        // The sheet's box on screen: 480 x 800 in the middle once fitted.
+        double left = 400, width = 480;
     };
     const std::vector<Case> cases = {
         {"opened", {screenshot(dir, "opened.png")}, {dir.file("portrait.png")}, true},
@@ -123,6 +125,15 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
          {},
          true},
         {"paper_b", {R"("type": "command", "text": "paper_b")", screenshot(dir, "paper_b.png")}, {}, false},
+        // Two notches of 1.1 about (300, 200): the left edge, 100 pixels right of the pointer,
+        // goes to 121 pixels right of it.
+        {"zoomed about the pointer",
+         {R"("type": "command", "text": "paper_b")", R"("type": "mouse_move", "x": 300, "y": 200)",
+          R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)", screenshot(dir, "zoomed.png")},
+         {},
+         false,
+         421,
+         581},
         {"zoomed, then Ctrl+0",
          {R"("type": "command", "text": "paper_b")", R"("type": "mouse_move", "x": 300, "y": 200)",
           R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)", R"("type": "key_down", "key": "left_ctrl")",
@@ -130,7 +141,7 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
          {},
          false},
     };
-    const std::vector<std::string> shots = {"opened.png", "dropped.png", "paper_b.png", "refit.png"};
+    const std::vector<std::string> shots = {"opened.png", "dropped.png", "paper_b.png", "zoomed.png", "refit.png"};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         std::filesystem::remove_all(dir.path() / "data");
@@ -139,12 +150,12 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
         const platform::Image shot = readPng(dir.file(shots[i]));
         ASSERT_EQ(shot.width, 1280);
         ASSERT_EQ(shot.height, 800);
-        // The sheet fills the screen's height, 0.6 of it wide, in the middle.
+        // The sheet fills the screen's height (or more, zoomed), 0.6 of it wide.
         const Box box = sheetBox(shot);
         ASSERT_TRUE(box.found());
         EXPECT_NEAR(box.height(), 800, 4);
-        EXPECT_NEAR(box.width(), 480, 4);
-        EXPECT_NEAR((box.x0 + box.x1) / 2.0, 640, 3);
+        EXPECT_NEAR(box.width(), cases[i].width, 4);
+        EXPECT_NEAR(box.x0, cases[i].left, 3);
         if (!cases[i].marked) continue;
         // Each corner's 60-pixel mark shows whole: 48 x 48 screen pixels at this scale.
         for (int count : bluePerQuarter(shot)) EXPECT_GT(count, 48 * 48 * 9 / 10);

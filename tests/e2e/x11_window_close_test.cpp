@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
 #include "tests/support/run_program.h"
@@ -66,10 +68,10 @@ x.XCloseDisplay(d)
 
 // A new user's session: the program starts in a window, a mouse stroke is painted across it
 // (repeated a few times, so that some fall after the start-up's input cool-down), the title is
-// read, and the program is closed: by the window manager's close ("close", twice in a row, as an
+// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row, as an
 // impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
 const char* const kPaintAndClose = R"sh(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" &
 pid=$!
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
@@ -87,6 +89,8 @@ for round in 1 2 3 4 5; do
   sleep 0.5
 done
 echo "title: $(xdotool getwindowname "$window")"
+xdotool windowsize "$window" 800 600
+sleep 2
 if [ "$4" = close ]; then python3 -c "$5" "$window" 2; else kill -TERM "$pid"; fi
 for i in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
@@ -108,13 +112,33 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         TempDir dir;
         auto run = runProgram("/usr/bin/xvfb-run",
                               {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh",
-                               gessoExecutable(), dir.file("data"), dir.file("cache"), how, kSendClose},
+                               gessoExecutable(), dir.file("data"), dir.file("cache"), how, kSendClose,
+                               dir.file("closed.png")},
                               300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The title names the unsaved painting with its mark.
         EXPECT_NE(run.output.find("title: *"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("close: the autosave is written first"), std::string::npos) << run.output;
         ASSERT_TRUE(platform::fileExists(dir.file("data") + "/lib/_save.img")) << run.output;
+
+        // The larger window laid the screen out again around the same painting: the sheet of
+        // the 640 x 480 start fills the 800 x 600 window, the stroke 1.25 times as far out.
+        // (The screenshot of the last frame is the close's: a signal ends the run between frames.)
+        if (std::string(how) == "close") {
+            platform::Image closed = readPng(dir.file("closed.png"));
+            ASSERT_EQ(closed.width, 800);
+            ASSERT_EQ(closed.height, 600);
+            int kept = 0, along = 0;
+            for (int x = 250; x <= 550; x += 25, ++along)
+                if (channelDifference(closed, x, 300, x, 125) > 40) ++kept;
+            EXPECT_GE(kept, along - 2) << kept << " of " << along << " samples along the stroke after the resize";
+        }
+        // The settings remember the window's size for the next start.
+        auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
+        ASSERT_TRUE(settings);
+        const nlohmann::json json = nlohmann::json::parse(*settings, nullptr, false);
+        EXPECT_EQ(json.value("window_width", 0), 800) << *settings;
+        EXPECT_EQ(json.value("window_height", 0), 600) << *settings;
 
         // The next start, headless on a screen of the window's size, resumes the autosave.
         {
