@@ -439,6 +439,8 @@ void bufferTemp::openDroppedFile(const std::string& path) {
 }
 
 platform::Task bufferTemp::openDroppedAfterAutosave(std::string path) {
+    // A file dropped while the canvas is still starting opens once it has started.
+    while (!startupFinished()) co_await platform::nextFrame();
     // The painting on the canvas goes to the autosave before another takes its place.
     if (hasUnwrittenStrokes()) {
         platform::TaskHandle saved = startTask(OnShow(2));

@@ -84,9 +84,9 @@ Box sheetBox(const platform::Image& shot) {
 // Runs the program headless on a script of its lines (each a JSON object without its frame,
 // applied every few frames from when the start-up is over), with the files of dir.
 testing_support::ProgramRun runScript(const TempDir& dir, const std::vector<std::string>& lines,
-                                      const std::vector<std::string>& extraArgs = {}) {
+                                      const std::vector<std::string>& extraArgs = {}, int firstFrame = 180) {
     std::ofstream script(dir.file("script.jsonl"));
-    int frame = 180;
+    int frame = firstFrame;
     for (const std::string& line : lines) {
         script << "{\"frame\": " << frame << ", " << line << "}\n";
         frame += 30;
@@ -117,6 +117,7 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
         bool marked;
         // The sheet's box on screen: 480 x 800 in the middle once fitted.
         double left = 400, width = 480;
+        int firstFrame = 180;
     };
     const std::vector<Case> cases = {
         {"opened", {screenshot(dir, "opened.png")}, {dir.file("portrait.png")}, true},
@@ -124,6 +125,18 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
          {R"("type": "drop", "path": ")" + dir.file("portrait.png") + "\"", screenshot(dir, "dropped.png")},
          {},
          true},
+        // Dropped in the first frames, while the canvas starts: it opens once the canvas has.
+        {"dropped during the start",
+         {R"("type": "drop", "path": ")" + dir.file("portrait.png") + "\"", R"("type": "mouse_move", "x": 1, "y": 1)",
+          R"("type": "mouse_move", "x": 2, "y": 1)", R"("type": "mouse_move", "x": 1, "y": 1)",
+          R"("type": "mouse_move", "x": 2, "y": 1)", R"("type": "mouse_move", "x": 1, "y": 1)",
+          R"("type": "mouse_move", "x": 2, "y": 1)", R"("type": "mouse_move", "x": 1, "y": 1)",
+          screenshot(dir, "early.png")},
+         {},
+         true,
+         400,
+         480,
+         5},
         {"paper_b", {R"("type": "command", "text": "paper_b")", screenshot(dir, "paper_b.png")}, {}, false},
         // Two notches of 1.1 about (300, 200): the left edge, 100 pixels right of the pointer,
         // goes to 121 pixels right of it.
@@ -141,11 +154,12 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
          {},
          false},
     };
-    const std::vector<std::string> shots = {"opened.png", "dropped.png", "paper_b.png", "zoomed.png", "refit.png"};
+    const std::vector<std::string> shots = {"opened.png", "dropped.png", "early.png", "paper_b.png", "zoomed.png",
+                                            "refit.png"};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         std::filesystem::remove_all(dir.path() / "data");
-        auto run = runScript(dir, cases[i].lines, cases[i].args);
+        auto run = runScript(dir, cases[i].lines, cases[i].args, cases[i].firstFrame);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const platform::Image shot = readPng(dir.file(shots[i]));
         ASSERT_EQ(shot.width, 1280);

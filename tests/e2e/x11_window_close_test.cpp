@@ -158,3 +158,52 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         EXPECT_GE(painted, samples - 2) << painted << " of " << samples << " samples along the stroke came back";
     }
 }
+
+namespace {
+
+// Starts the program in a window with the settings file given, reads the window's place once it
+// shows, and lets the run end by its frame limit.
+const char* const kReadPlace = R"sh(
+mkdir -p "$2" && printf '%s' "$4" > "$2/systemInfo.json"
+"$1" --data-dir "$2" --cache-dir "$3" --frames 400 &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+sleep 2
+xdotool getwindowgeometry "$window"
+wait "$pid"
+)sh";
+
+}  // namespace
+
+// The next start puts the window where the settings remember it, moved onto the screen there is.
+TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    struct Case {
+        const char* settings;
+        const char* position;
+        const char* size;
+    };
+    const Case cases[] = {
+        {R"({"window_x": 100, "window_y": 60, "window_width": 700, "window_height": 500})", "Position: 100,60",
+         "Geometry: 700x500"},
+        // Remembered on a larger screen to the right: onto the 1024 x 768 one, as large as it.
+        {R"({"window_x": 1800, "window_y": 200, "window_width": 1600, "window_height": 1000})", "Position: 0,0",
+         "Geometry: 1024x768"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        TempDir dir;
+        auto run = runProgram("/usr/bin/xvfb-run",
+                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kReadPlace, "sh",
+                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.settings},
+                              300);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.position), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.size), std::string::npos) << run.output;
+    }
+}
