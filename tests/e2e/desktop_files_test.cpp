@@ -226,3 +226,57 @@ TEST(DesktopFiles, ADropAutosavesThePaintingFirst) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "lib" / "_save.img")) << run.output;
     for (int count : bluePerQuarter(readPng(dir.file("dropped.png")))) EXPECT_GT(count, 48 * 48 * 9 / 10);
 }
+
+// A dropped artwork opens in place of the painting, the painting autosaved first; a damaged
+// artwork file shows the note of a failed open and the painting stays.
+TEST(DesktopFiles, ADroppedArtworkOpensAndADamagedOneLeavesThePainting) {
+    TempDir dir;
+    auto strokeAt = [](int y) {
+        std::vector<std::string> lines = {R"("type": "mouse_move", "x": 300, "y": )" + std::to_string(y),
+                                          R"("type": "mouse_down", "button": 0, "x": 300, "y": )" + std::to_string(y)};
+        for (int x = 340; x <= 980; x += 40)
+            lines.push_back(R"("type": "mouse_move", "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y));
+        lines.push_back(R"("type": "mouse_up", "button": 0, "x": 980, "y": )" + std::to_string(y));
+        return lines;
+    };
+    auto painted = [](const platform::Image& shot, int y) {
+        int count = 0;
+        for (int x = 400; x <= 900; x += 50)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(shot.at(x, y)[c]) - int(shot.at(x, 700)[c])) > 40) {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    // The artwork: a stroke along y = 300, saved.
+    std::vector<std::string> first = strokeAt(300);
+    first.push_back(R"("type": "command", "text": "save")");
+    ASSERT_EQ(runScript(dir, first).exitCode, 0);
+    const std::string artwork = dir.file("data") + "/lib/image0.img";
+    ASSERT_TRUE(std::filesystem::exists(artwork));
+    std::string damaged = testing_support::readFileBytes(artwork);
+    damaged.resize(damaged.size() / 2);
+    testing_support::writeFileBytes(dir.path() / "damaged.img", damaged);
+
+    // Another painting, a stroke along y = 500, then the drops.
+    std::vector<std::string> second = strokeAt(500);
+    second.push_back(R"("type": "drop", "path": ")" + dir.file("damaged.img") + "\"");
+    second.push_back(screenshot(dir, "after-damaged.png"));
+    second.push_back(R"("type": "drop", "path": ")" + artwork + "\"");
+    second.push_back(screenshot(dir, "after-artwork.png"));
+    std::filesystem::remove(dir.path() / "data" / "lib" / "_save.img");
+    auto run = runScript(dir, second);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[info] Cannot open: "), std::string::npos) << run.output;
+    const platform::Image kept = readPng(dir.file("after-damaged.png"));
+    const platform::Image opened = readPng(dir.file("after-artwork.png"));
+    ASSERT_EQ(kept.width, 1280);
+    ASSERT_EQ(opened.width, 1280);
+    EXPECT_GE(painted(kept, 500), 9) << "the painting stays after the damaged file";
+    EXPECT_LE(painted(kept, 300), 1);
+    EXPECT_GE(painted(opened, 300), 9) << "the artwork's stroke";
+    EXPECT_LE(painted(opened, 500), 1) << "the painting before it is gone from the canvas";
+    // ... into the autosave, which the drop wrote first.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "lib" / "_save.img"));
+}
