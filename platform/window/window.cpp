@@ -151,6 +151,10 @@ void Window::toggleFullScreen() {
             logWarning("window: no full screen: ", SDL_GetError());
     } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
         logWarning("window: cannot leave full screen: ", SDL_GetError());
+    } else if (m_windowedRect.width > 0) {
+        // Back where it was: not every window manager (nor a bare X server) restores it.
+        SDL_SetWindowSize(window, m_windowedRect.width, m_windowedRect.height);
+        SDL_SetWindowPosition(window, m_windowedRect.x, m_windowedRect.y);
     }
 }
 

@@ -207,3 +207,54 @@ TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
         EXPECT_NE(run.output.find(c.size), std::string::npos) << run.output;
     }
 }
+
+namespace {
+
+// Presses F11 the given number of times in a window that runs a fixed number of frames.
+const char* const kToggleFullScreen = R"sh(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 900 --screenshot "$5" &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+sleep 2
+for i in $(seq 1 "$4"); do
+  xdotool key --window "$window" F11
+  sleep 1.5
+done
+wait "$pid"
+)sh";
+
+}  // namespace
+
+// F11 takes the window to full screen, where the screen is laid out at the display's size, and
+// back to its place; the settings remember full screen and the place to come back to.
+TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    struct Case {
+        const char* presses;
+        int fullScreen;
+        int width, height;  // of the last frame
+    };
+    for (const Case& c : {Case{"1", 1, 1024, 768}, Case{"2", 0, 640, 480}}) {
+        SCOPED_TRACE(std::string("F11 pressed ") + c.presses + " times");
+        TempDir dir;
+        auto run = runProgram("/usr/bin/xvfb-run",
+                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh",
+                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png")},
+                              300);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const platform::Image last = readPng(dir.file("last.png"));
+        EXPECT_EQ(last.width, c.width);
+        EXPECT_EQ(last.height, c.height);
+        auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
+        ASSERT_TRUE(settings);
+        const nlohmann::json json = nlohmann::json::parse(*settings, nullptr, false);
+        EXPECT_EQ(json.value("window_full_screen", -1), c.fullScreen) << *settings;
+        EXPECT_EQ(json.value("window_width", 0), 640) << *settings;
+        EXPECT_EQ(json.value("window_height", 0), 480) << *settings;
+    }
+}
