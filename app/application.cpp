@@ -10,6 +10,7 @@
 #include "app/timelapse.h"
 #include "canvas/buffer_temp.h"
 #include "documents/failure_reason.h"
+#include "documents/system_info_file.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/files/app_folders.h"
@@ -20,6 +21,8 @@
 #include "platform/scene/scene.h"
 #include "platform/system/application_name.h"
 #include "platform/system/system_language.h"
+#include "platform/window/window.h"
+#include "ui/strings/strings.h"
 
 namespace gesso {
 namespace {
@@ -67,12 +70,69 @@ private:
     std::string m_path;
 };
 
+bufferTemp* findCanvas(platform::Scene& scene) {
+    platform::SceneObject* buffer = scene.find("buffer");
+    return buffer ? buffer->getComponent<bufferTemp>() : nullptr;
+}
+
+// The window's title: the artwork's name, marked while it has unsaved strokes.
+std::string windowTitle(const bufferTemp& canvas) {
+    std::string name = canvas.m_filePath.empty() ? getString("New Canvas")
+                                                 : std::filesystem::path(canvas.m_filePath).stem().string();
+    if (canvas.hasUnsavedStrokes()) name = "*" + name;
+    return name + " - " + kApplicationName;
+}
+
+// The desktop side of the painting once the canvas has started: the title follows the artwork,
+// and files dropped on the window open.
+class DesktopWindow : public platform::Component {
+public:
+    explicit DesktopWindow(platform::Window& window) : m_window(window) {}
+    void frameStep() override {
+        bufferTemp* canvas = findCanvas(scene());
+        if (!canvas || !canvas->startupFinished()) return;
+        m_window.setTitle(windowTitle(*canvas));
+        for (const std::string& path : m_window.takeDroppedFiles()) canvas->openDroppedFile(path);
+    }
+
+private:
+    platform::Window& m_window;
+};
+
+// The window's remembered place, read from the settings file before the canvas reads it (a file
+// that cannot be read leaves none, and the canvas deals with it as it always does).
+std::optional<platform::WindowPlacement> rememberedPlacement() {
+    auto text = platform::readTextFile(settingsFilePath());
+    if (!text) return std::nullopt;
+    auto info = parseSystemInfo(*text, SysInfo{}, "window place: ");
+    if (!info || info->window_width <= 0 || info->window_height <= 0) return std::nullopt;
+    platform::WindowPlacement p;
+    p.rect = {info->window_x, info->window_y, info->window_width, info->window_height};
+    p.fullScreen = info->window_full_screen != 0;
+    return p;
+}
+
+// The window's place into the settings, as the canvas writes them.
+void rememberPlacement(platform::Window& window, bufferTemp& canvas) {
+    const platform::WindowPlacement p = window.placement();
+    if (p.rect.width <= 0 || p.rect.height <= 0) return;
+    SysInfo& info = canvas.m_sysInfo;
+    info.window_x = p.rect.x;
+    info.window_y = p.rect.y;
+    info.window_width = p.rect.width;
+    info.window_height = p.rect.height;
+    info.window_full_screen = p.fullScreen ? 1 : 0;
+    canvas.saveSystemInfo();
+}
+
 volatile std::sig_atomic_t g_stopAsked = 0;
 
 void onStopSignal(int) { g_stopAsked = 1; }
 
-// A script's messages for the canvas: pen events as the host activity passes them on.
+// A script's messages for the canvas: pen events as the host activity passes them on, and a
+// file dropped on the window.
 constexpr const char* kHostPenMessage = "host_pen";
+constexpr const char* kDropMessage = "drop";
 
 }  // namespace
 
@@ -117,7 +177,7 @@ int runApplication(const CommandLine& options) {
     // A script that cannot be read stops the run before anything starts.
     std::optional<InputScript> script;
     if (!options.scriptPath.empty()) {
-        auto loaded = loadInputScript(options.scriptPath, {kHostPenMessage});
+        auto loaded = loadInputScript(options.scriptPath, {kHostPenMessage, {kDropMessage, "path"}});
         if (!loaded) {
             std::cerr << "gesso: " << loaded.message() << "\n";
             return 2;
@@ -133,6 +193,13 @@ int runApplication(const CommandLine& options) {
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     config.dpi = options.dpi;
+    // A window comes back where it was, unless the command line gives its size.
+    std::optional<WindowPlacement> placement;
+    if (!options.headless && !options.screenGiven) placement = rememberedPlacement();
+    if (placement) {
+        config.screenWidth = placement->rect.width;
+        config.screenHeight = placement->rect.height;
+    }
     auto engine = Engine::create(config);
     if (!engine) {
         std::cerr << "gesso: " << engine.message() << "\n";
@@ -174,10 +241,27 @@ int runApplication(const CommandLine& options) {
     setInputRecorder(recorder.get());
     // A scripted host pen event arrives as the host activity's call would.
     e.messageHandler = [&e](const std::string& type, const std::string& event) {
-        if (type != kHostPenMessage) return;
-        if (SceneObject* buffer = e.scene().find("buffer"))
-            if (auto* canvas = buffer->getComponent<bufferTemp>()) canvas->addPoint(event);
+        bufferTemp* canvas = findCanvas(e.scene());
+        if (!canvas) return;
+        if (type == kHostPenMessage) {
+            canvas->addPoint(event);
+        } else if (type == kDropMessage) {
+            // A scripted drop is the same as a file dropped on the window.
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(event, error);
+            canvas->openDroppedFile(error ? event : absolute.string());
+        }
     };
+    // Closing with strokes the autosave does not hold writes it first; the window waits for it.
+    auto readyToClose = [&e] {
+        bufferTemp* canvas = findCanvas(e.scene());
+        return !canvas || canvas->readyToClose();
+    };
+    if (Window* window = e.window()) {
+        if (placement) window->place(*placement);
+        window->setCloseGuard(readyToClose);
+        e.scene().create("desktop window").addComponent<DesktopWindow>(*window);
+    }
 
     long long frames = options.frames;
     if (script) {
@@ -186,10 +270,15 @@ int runApplication(const CommandLine& options) {
         e.setScript(std::move(*script));
     }
     e.setFrameLimit(frames);
+    if (frames >= 0) e.drawEveryFrame();
     if (!options.screenshotPath.empty()) e.setFinalScreenshot(options.screenshotPath);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    e.runUntilDone([] { return g_stopAsked != 0; });
+    // A stop signal closes as the window's close does.
+    e.runUntilDone([&] { return g_stopAsked != 0 && readyToClose(); });
+    if (Window* window = e.window())
+        if (bufferTemp* canvas = findCanvas(e.scene()); canvas && canvas->startupFinished())
+            rememberPlacement(*window, *canvas);
 
     setInputRecorder(nullptr);
     int exitCode = 0;

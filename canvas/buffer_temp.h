@@ -218,6 +218,9 @@ public:
                    float limitY);
     // The soft picture of the interface behind the panels.
     void backdropRefresh();
+    // The whole sheet inside the screen, centred, its aspect kept and unturned: at start, on a
+    // new sheet, an opened artwork or image and a resized window, and on Ctrl+0.
+    void fitView();
 
     // --- Surface and textures -------------------------------------------------------------------
     void setScene(int c_type, int w1, int h, int size_x, int size_y);
@@ -253,6 +256,17 @@ public:
     void clearSheetAndAutosave();
     // A file handed to the program: an image is imported, anything else opened as an artwork.
     void openFile(const std::string& path);
+    // A file dropped on the window: opened as openFile does, the current painting autosaved
+    // first when it has strokes the autosave does not hold. A file that cannot be read shows
+    // the note of a failed open and the painting stays, under its own name.
+    void openDroppedFile(const std::string& path);
+    // Strokes that neither the artwork file nor the autosave hold, and strokes since the artwork
+    // was last saved, opened or made.
+    bool hasUnwrittenStrokes() const;
+    bool hasUnsavedStrokes() const;
+    // Asked when the program is to close: true when it may close now. With unwritten strokes the
+    // autosave starts first and the answer is false until it has ended (written or failed).
+    bool readyToClose();
 
     // --- Pointer input and the stroke queue (input.cpp) --------------------------------------------------
     // Appends the message about the point and starts the stroke task when it is idle.
@@ -587,6 +601,13 @@ public:
     void showReplayPaper(float uvX, float uvY, float ambient, float grain);
     // The names the brush textures were loaded under.
     std::string m_shapeNameLoaded, m_grainNameLoaded, m_paintNameLoaded;
+
+    // Strokes ended on this canvas, and how many of them the artwork file and the autosave hold.
+    long long m_strokesEnded = 0;
+    long long m_strokesInFile = 0;
+    long long m_strokesInAutosave = 0;
+    platform::TaskHandle m_closeSave;
+    platform::Task openDroppedAfterAutosave(std::string path);
 
     // --- Settings ---------------------------------------------------------------------------------------
     void saveSystemInfo();

@@ -150,6 +150,7 @@ void bufferTemp::runResetCommand() {
         o->transform().setLocalScale({1, 1, 1});
         o->transform().setEulerAngles({0, 0, 0});
     }
+    fitView();
     SysInfo& info = m_sysInfo;
     applyResetValues(info, m_canvasType);
     m_smoothess = info.m_smoothess;

@@ -157,6 +157,8 @@ platform::Task bufferTemp::OnShow(int type) {
     if (namesAutosave(m_filePath)) m_filePath.clear();
     if (m_filePath.empty()) m_filePath = next;
     const std::string target = type == 2 ? autosaveTempPath() : m_filePath;
+    // The strokes the file will hold: those ended by now.
+    const long long strokes = m_strokesEnded;
 
     Artwork artwork;
     ArtworkHeader& h = artwork.header;
@@ -193,11 +195,14 @@ platform::Task bufferTemp::OnShow(int type) {
         showText(getString("Save to") + ": " + m_filePath);
         if (platform::Status removed = platform::deleteFile(autosavePath()); !removed)
             platform::logWarning(removed.message());
+        m_strokesInFile = strokes;
+        m_strokesInAutosave = std::max(m_strokesInAutosave, strokes);
     } else {
         if (platform::Status moved = platform::moveFile(autosaveTempPath(), autosavePath()); !moved) {
             platform::logError("autosave: ", moved.message());
         } else {
             showText(getString("Saved."));
+            m_strokesInAutosave = strokes;
         }
     }
     m_button_t = 0;
@@ -514,6 +519,46 @@ void bufferTemp::openFile(const std::string& path) {
     if (!loadArtwork()) m_filePath.clear();
 }
 
+void bufferTemp::openDroppedFile(const std::string& path) {
+    if (const std::string problem = openProblem(path); !problem.empty()) {
+        platform::logError("drop: ", problem);
+        showText(failureNote("Cannot open", problem));
+        return;
+    }
+    platform::logInfo("drop: ", path);
+    startTask(openDroppedAfterAutosave(path));
+}
+
+platform::Task bufferTemp::openDroppedAfterAutosave(std::string path) {
+    // A file dropped while the canvas is still starting opens once it has started.
+    while (!startupFinished()) co_await platform::nextFrame();
+    // The painting on the canvas goes to the autosave before another takes its place.
+    if (hasUnwrittenStrokes()) {
+        platform::TaskHandle saved = startTask(OnShow(2));
+        co_await saved;
+    }
+    if (isImageFileName(path)) {
+        platform::TaskHandle imported = startTask(loadImage(path));
+        co_await imported;
+        co_return;
+    }
+    const std::string previous = m_filePath;
+    m_filePath = path;
+    if (!loadArtwork()) m_filePath = previous;
+}
+
+bool bufferTemp::hasUnwrittenStrokes() const { return m_strokesEnded > std::max(m_strokesInFile, m_strokesInAutosave); }
+
+bool bufferTemp::hasUnsavedStrokes() const { return m_strokesEnded > m_strokesInFile; }
+
+bool bufferTemp::readyToClose() {
+    if (m_closeSave) return m_closeSave.done();
+    if (!startupFinished() || !hasUnwrittenStrokes()) return true;
+    platform::logInfo("close: the autosave is written first");
+    m_closeSave = startTask(OnShow(2));
+    return m_closeSave.done();
+}
+
 platform::Task bufferTemp::loadImage(std::string path) {
     const auto started = std::chrono::steady_clock::now();
     auto request = platform::makeImageRequest("file://" + path);
@@ -522,7 +567,9 @@ platform::Task bufferTemp::loadImage(std::string path) {
     co_await load;
     if (!request->image) {
         platform::logWarning("import ", path, ": ", request->error);
+        // A picture that cannot be read says so as a failed open does; the painting stays.
         if (request->tooLarge) showText(getString("Cannot open") + ": " + request->error);
+        else showText(failureNote("Cannot open", request->error));
         co_return;
     }
     const platform::Image& image = *request->image;

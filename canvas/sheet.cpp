@@ -178,6 +178,7 @@ void bufferTemp::replaceSheet(NewSheet&& made) {
 
     // The surface of the sheet's shape at the first level, the brush size limit of its size.
     m_filePath.clear();
+    m_strokesInFile = m_strokesInAutosave = m_strokesEnded;
     m_draw_size = drawSizeFor(w0, h0);
     sceneType = 1;
     if (m_layerMat) m_layerMat->setVector("uv", {1, 1, 0, 0});

@@ -493,6 +493,7 @@ void bufferTemp::strokeEnd(const DrawPoint& release, float& xbak, float& ybak) {
     }
     backdropRefresh();
     reloadWorkingCopies();
+    if (draw_image == 0) ++m_strokesEnded;
     const int before = draw_count++;
     if (before >= 31 && draw_image == 0) {
         draw_count = 0;

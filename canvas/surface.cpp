@@ -88,6 +88,8 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
         pivot->transform().setLocalScale({1, 1, 1});
         pivot->transform().setEulerAngles({0, 0, 0});
     }
+    // A surface built anew shows the whole sheet.
+    if (c_type == 0) fitView();
 }
 
 void bufferTemp::setSceneForLevel(int level) {

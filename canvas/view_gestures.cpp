@@ -142,6 +142,9 @@ void bufferTemp::rightDragStartStop() {
 // (type 1); a release is button 0 going up, or the tip lifted with no pressure.
 
 bool bufferTemp::keyHeldViewDrags() {
+    // Ctrl+0: the whole sheet again, as it opened.
+    const Input& keys = platform::input();
+    if ((keys.keyHeld(Key::LeftCtrl) || keys.keyHeld(Key::RightCtrl)) && keys.keyDown(Key::Digit0)) fitView();
     endOrStartKeyHeldDrag();
     if (m_mouse_temp == 1 && panWithPointer()) return true;
     if (m_mouse_temp == 2 && turnAndZoomWithPointer()) return true;

@@ -42,6 +42,12 @@ struct SysInfo {
     // Memory the undo history may take, in megabytes (kHistoryMegabytesMin..Max); 0 in a file
     // written before there was a budget, which then takes the start-up value.
     int historyMegabytes = 0;
+    // The window's last place and size in points (a width of 0: none yet), and full screen.
+    int window_x = 0;
+    int window_y = 0;
+    int window_width = 0;
+    int window_height = 0;
+    int window_full_screen = 0;
 
     static constexpr auto fields() {
         using platform::field;
@@ -72,6 +78,11 @@ struct SysInfo {
             field("ver_string", &R::ver_string),
             field("draw_system", &R::draw_system),
             field("historyMegabytes", &R::historyMegabytes),
+            field("window_x", &R::window_x),
+            field("window_y", &R::window_y),
+            field("window_width", &R::window_width),
+            field("window_height", &R::window_height),
+            field("window_full_screen", &R::window_full_screen),
         };
     }
 };

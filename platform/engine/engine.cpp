@@ -274,6 +274,8 @@ void Engine::removeFrameWanters(const void* owner) {
     std::erase_if(m_frameWanters, [owner](const FrameWanter& w) { return w.owner == owner; });
 }
 
+void Engine::drawEveryFrame() { m_pacing.waitForEvent = nullptr; }
+
 void Engine::setPacing(Pacing pacing) {
     m_pacing = std::move(pacing);
     m_lastFrameSeconds = -1;

@@ -45,6 +45,8 @@ public:
     Renderer& renderer() { return *m_renderer; }
     DelayedCalls& delayedCalls() { return *m_delayed; }
     bool headless() const { return m_config.headless; }
+    // The desktop window; nullptr in a headless run.
+    Window* window() { return m_window.get(); }
 
     // Headless runs take their input from a script.
     void setScript(InputScript script) { m_script = std::move(script); }
@@ -96,6 +98,9 @@ public:
         std::function<bool(double timeoutSeconds)> waitForEvent;
     };
     void setPacing(Pacing pacing);
+    // A window that draws every frame on the real clock, never waiting for events: a run bounded
+    // by a frame count (automation) then ends after that many frames, as a headless run does.
+    void drawEveryFrame();
     // Waits for events while nothing wants a frame (see frameDemand); returns at once without
     // pacing. runUntilDone calls it before every frame.
     void waitForWork(const std::function<bool()>& stop = {});

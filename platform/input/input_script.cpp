@@ -265,8 +265,10 @@ void readPayload(FieldReader& fields, ScriptEvent& event) {
             else event.key = *key;
             return;
         }
-        case Type::Text:
         case Type::Message:
+            // Read with the program's field by the parser.
+            return;
+        case Type::Text:
         case Type::Command:
             fields.allowOnly({"frame", "type", "text"});
             event.text = fields.string("text");
@@ -349,8 +351,8 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
 
 int InputScript::lastFrame() const { return m_events.empty() ? -1 : m_events.back().frame; }
 
-Result<InputScript> parseInputScript(std::string_view text, const std::vector<std::string>& messageTypes) {
-    for ([[maybe_unused]] const std::string& name : messageTypes) assert(!typeFromName(name));
+Result<InputScript> parseInputScript(std::string_view text, const std::vector<MessageType>& messageTypes) {
+    for ([[maybe_unused]] const MessageType& message : messageTypes) assert(!typeFromName(message.name));
     std::vector<ScriptEvent> events;
     int lineNumber = 0;
     int previousFrame = 0;
@@ -385,13 +387,21 @@ Result<InputScript> parseInputScript(std::string_view text, const std::vector<st
         const std::string typeName = fields.string("type");
         if (fields.failed()) return fail(fields.error());
         std::optional<ScriptEvent::Type> type = typeFromName(typeName);
-        if (!type && std::find(messageTypes.begin(), messageTypes.end(), typeName) != messageTypes.end()) {
+        const auto message = std::find_if(messageTypes.begin(), messageTypes.end(),
+                                          [&](const MessageType& m) { return m.name == typeName; });
+        if (!type && message != messageTypes.end()) {
             type = ScriptEvent::Type::Message;
             event.messageType = typeName;
         }
         if (!type) return fail(where + "unknown event type \"" + typeName + "\"");
         event.type = *type;
         readPayload(fields, event);
+        if (event.type == ScriptEvent::Type::Message) {
+            fields.allowOnly({"frame", "type", message->field});
+            event.text = fields.string(message->field.c_str());
+            if (!fields.failed() && message->field != "text" && event.text.empty())
+                fields.failWith("\"" + message->field + "\" is empty");
+        }
         if (fields.failed()) return fail(fields.error());
 
         previousFrame = event.frame;
@@ -400,7 +410,7 @@ Result<InputScript> parseInputScript(std::string_view text, const std::vector<st
     return InputScript(std::move(events));
 }
 
-Result<InputScript> loadInputScript(const std::string& path, const std::vector<std::string>& messageTypes) {
+Result<InputScript> loadInputScript(const std::string& path, const std::vector<MessageType>& messageTypes) {
     Result<std::string> text = readTextFile(path);
     if (!text) return fail(text.message());
     Result<InputScript> script = parseInputScript(*text, messageTypes);

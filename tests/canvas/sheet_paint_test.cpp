@@ -216,21 +216,21 @@ TEST_P(SheetPaintOnEverySheet, ThickPaintReachesItsColourAndCovers) {
         const bool imported = std::string(sheet.name) == "imported picture";
         const platform::Color colour = imported ? blue : teal;
         c->m_color = colour;
-        penStroke(250, 250, 650, 250);
+        penStroke(450, 250, 850, 250);
         // The picture fills the screen one to one; elsewhere the stroke is found on the layer.
-        const Core core = imported ? Core{250, 350, 550} : strokeCore(layerColour());
+        const Core core = imported ? Core{250, 550, 750} : strokeCore(layerColour());
         ASSERT_GE(core.row, 0) << "the stroke left paint";
         const Rgb reached = meanOverCore(composite(), core);
         EXPECT_LE(largestChannelGap(reached, of(colour)), 12)
             << "paints " << describe(reached) << " for " << describe(of(colour));
         // Black over the stroke (and over the picture's blue band on the imported sheet).
         c->m_color = black;
-        penStroke(250, 250, 650, 250);
+        penStroke(450, 250, 850, 250);
         const Rgb covered = meanOverCore(composite(), core);
         EXPECT_LE(largestChannelGap(covered, of(black)), 16) << "black over it gives " << describe(covered);
         if (imported) {
             const Core onBand{420, core.x0, core.x1};
-            penStroke(250, 420, 650, 420);
+            penStroke(450, 420, 850, 420);
             const Rgb overBand = meanOverCore(composite(), onBand);
             EXPECT_LE(largestChannelGap(overBand, of(black)), 16) << "black over the blue band gives " << describe(overBand);
         }

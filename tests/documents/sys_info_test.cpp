@@ -21,6 +21,8 @@ TEST(SysInfoJson, WritesEveryKeyInOrderWithItsKind) {
         {"light_auto", 'i'},     {"pressure_scale", 'f'},     {"pressure_start", 'f'},    {"workPath", 's'},
         {"toolsType", 'i'},      {"manualToolsType", 'i'},    {"ver_string", 's'},        {"draw_system", 'i'},
         {"historyMegabytes", 'i'},
+        {"window_x", 'i'},       {"window_y", 'i'},           {"window_width", 'i'},      {"window_height", 'i'},
+        {"window_full_screen", 'i'},
     };
     std::vector<std::pair<std::string, char>> written;
     const platform::OrderedJson json = platform::toJsonValue(SysInfo{});

@@ -31,7 +31,8 @@ const std::vector<std::string> kSettingsKeys = {
     "_ambient_occlusion",         "_paper_grain_scale", "_map_scale",   "_map_ambient", "m_paper_scale",
     "m_mapLevel", "ui_scale",     "paper_type",     "light_x",          "light_y",     "light_auto",
     "pressure_scale",             "pressure_start", "workPath",         "toolsType",   "manualToolsType",
-    "ver_string", "draw_system",  "historyMegabytes"};
+    "ver_string", "draw_system",  "historyMegabytes", "window_x", "window_y", "window_width", "window_height",
+    "window_full_screen"};
 
 }  // namespace
 

@@ -252,6 +252,34 @@ TEST(InputScript, MessagesAreOnlyTheTypesTheProgramNames) {
     }
 }
 
+// A message type with a field of its own (a dropped file's path) carries that field alone, and an
+// empty path is the line's error rather than a drop of nothing.
+TEST(InputScript, AMessageTypeCarriesTheFieldTheProgramNames) {
+    const std::vector<MessageType> types = {"note", {"drop", "path"}};
+    Result<InputScript> script = parseInputScript(
+        R"({"frame": 1, "type": "drop", "path": "/tmp/picture.png"})", types);
+    ASSERT_TRUE(script.ok()) << script.message();
+    ScriptRun run{*script, {}, {}};
+    run.frame(1);
+    EXPECT_EQ(run.sink.calls, std::vector<std::string>{"drop /tmp/picture.png"});
+
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"frame": 1, "type": "drop", "text": "/tmp/picture.png"})", "unknown field \"text\""},
+        {R"({"frame": 1, "type": "drop"})", "missing \"path\""},
+        {R"({"frame": 1, "type": "drop", "path": ""})", "\"path\" is empty"},
+        {R"({"frame": 1, "type": "note", "path": "x"})", "unknown field \"path\""},
+    };
+    for (const Case& c : cases) {
+        Result<InputScript> bad = parseInputScript(c.line, types);
+        ASSERT_FALSE(bad.ok()) << c.line;
+        EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
+    }
+}
+
 TEST(InputScript, NumbersBeyondADoubleAreAnErrorOfTheirLine) {
     // The JSON reader throws an exception of its own for these; it must end as a line's error.
     Result<std::string> text = readTextFile(kData + "numbers-beyond-a-double.jsonl");
