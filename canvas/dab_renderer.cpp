@@ -186,6 +186,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     DrawLayer* layerNow = current();
     m_pending.clear();
     m_segmentDabs = 0;
+    m_resultInTargets = false;
     if (!c.dab || !layerNow) return;
     platform::Material& mat = *c.dab;
     m_infoOfLayer = b.canvasType == 2 && !b.preview;
@@ -274,7 +275,7 @@ void DabRenderer::drawDabs(std::span<const Dab> dabs) {
 // The dabs gathered so far, laid in one pass: each pixel runs them in order, as one pass per
 // dab with the copies between them would (a dab reads only its own pixel of what dabs change).
 // The single-dab values hold the last dab, as they would after a pass per dab.
-void DabRenderer::flushDabs() {
+void DabRenderer::flushDabs(bool last) {
     DabCanvas& c = m_canvas;
     if (m_pending.empty() || !c.dab || c.rt.size() < 4 || !c.rt[0]) {
         m_pending.clear();
@@ -342,16 +343,19 @@ void DabRenderer::flushDabs() {
     m_segmentDabs += count;
     m_pending.clear();
 
-    // The next pass builds on this one.
-    copyWhole(c.rt[0].get(), c.texCopy.get());
+    // The next pass builds on this one; after the last, the write-back reads the colour and
+    // info where the pass left them (the height stays in texCopyHeight for the stroke end).
     copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+    m_resultInTargets = last;
+    if (last) return;
+    copyWhole(c.rt[0].get(), c.texCopy.get());
     if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
 }
 
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
 
 void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx, float ty) {
-    flushDabs();
+    flushDabs(true);
     DabCanvas& c = m_canvas;
     if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
     writeBack(r);
@@ -373,9 +377,11 @@ void DabRenderer::writeBack(const WorkRegion& r) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
     const int bw = r.w - 2, bh = r.h - 2;
-    copyRegion(c.texCopy.get(), 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2,
-               r.y + 2);
-    if (m_infoOfLayer) copyRegion(c.m_paperInfo_copy.get(), 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
+    const platform::Texture* colour =
+        m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
+    const platform::Texture* info = m_resultInTargets ? c.rt[1].get() : c.m_paperInfo_copy.get();
+    copyRegion(colour, 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2, r.y + 2);
+    if (m_infoOfLayer) copyRegion(info, 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
     copyRegion(c.rt[3].get(), 2, 2, bw, bh, c.m_paperInfo_t.get(), r.x + 2, r.y + 2);
     copyRegion(c.texCopyHeight.get(), 2, 2, bw, bh, layerNow->data.get(), r.x + 2, r.y + 2);
 }
@@ -419,7 +425,9 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
         L.setTexture("heightMap", c.texCopyHeight);
         L.setVector("uv", {1, 1, 0, 0});
         setMode(L, LayerMode::Blend);
-        blitThrough(c.texCopy.get(), c.colorPaper.get(), &L);
+        const platform::Texture* colour =
+            m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
+        blitThrough(colour, c.colorPaper.get(), &L);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", modeValue(CoverMode::Overlay));
         L.setTexture("heightMap", nullptr);

@@ -193,7 +193,9 @@ public:
 
 private:
     DrawLayer* current() const;
-    void flushDabs();
+    // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
+    // write-back and the region composite read them; earlier passes copy them on for the next.
+    void flushDabs(bool last = false);
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
     void regionComposite(const WorkRegion& region, const BrushValues& brush);
@@ -208,6 +210,8 @@ private:
     float m_diluteRate = 0;
     bool m_infoOfLayer = false;
     bool m_eraser = false;
+    // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
+    bool m_resultInTargets = false;
 };
 
 }  // namespace gesso
