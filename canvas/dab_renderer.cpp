@@ -399,14 +399,15 @@ void DabRenderer::heightStep(const WorkRegion& r, int brushCoverMode) {
         if (c.tex_t) blitInMode(c.buffer_layer.get(), *c.tex_t, L, LayerMode::OverlapHeight);
         gpu::setScissor(std::nullopt);
         copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
-    } else if (c.tex_t) {
+    } else if (c.tex_t && completeLayers(c.layers).empty()) {
+        // With layers to composite, the region composite writes the whole region of tex_t.
         blitInMode(c.texture_t.get(), *c.tex_t, L, LayerMode::Copy);
     }
     gpu::setScissor(std::nullopt);
 }
 
 // Region composite of height, info and colour, the stroke shown merged into the current layer:
-// the merge first (into colorPaper, free once the segment's dabs are laid), then the layers in
+// the merge first (into rt[3], or colorPaper for the eraser), then the layers in
 // passes of kCompositeLayers, each pass's results copied into the regions of texture, tex_t and
 // m_paperInfo, where the next pass goes on from them.
 void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
@@ -417,17 +418,28 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
     const Vec4 regionUv{static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh, static_cast<float>(r.w) / fw,
                         static_cast<float>(r.h) / fh};
     const bool merged = layerNow->layer && c.colorPaper;
+    RenderTarget* mergedColour = c.colorPaper.get();
     if (merged) {
-        copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.rt[2].get(), 0, 0);
+        // colorPaper still holds the layer's region of the segment start, unless the eraser
+        // wrote the layer since: then the region is copied again. The merge goes into rt[3],
+        // free once the write-back has taken the wetness, so no copy stands between the dabs'
+        // write-back and the composite's passes.
+        std::shared_ptr<RenderTarget> layerRegion = c.colorPaper;
+        if (m_eraser || !c.rt[3]) {
+            copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.rt[2].get(), 0, 0);
+            layerRegion = c.rt[2];
+        } else {
+            mergedColour = c.rt[3].get();
+        }
         L.setFloat("m_a", b.coverRate);
         L.setInt("_paintType", b.layerCoverMode);
-        L.setTexture("_MainTexLayer", c.rt[2]);
+        L.setTexture("_MainTexLayer", layerRegion);
         L.setTexture("heightMap", c.texCopyHeight);
         L.setVector("uv", {1, 1, 0, 0});
         setMode(L, LayerMode::Blend);
         const platform::Texture* colour =
             m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
-        blitThrough(colour, c.colorPaper.get(), &L);
+        blitThrough(colour, mergedColour, &L);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", modeValue(CoverMode::Overlay));
         L.setTexture("heightMap", nullptr);
@@ -455,7 +467,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
                                    ? currentInStack - static_cast<int>(first)
                                    : -1;
         compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
-                            mergedHere, mergedHere >= 0 ? c.colorPaper.get() : nullptr, outputs);
+                            mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs);
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
         copyRegion(c.rt[2].get(), 0, 0, r.w, r.h, c.tex_t.get(), r.x, r.y);
         copyRegion(c.rt[1].get(), 0, 0, r.w, r.h, c.m_paperInfo.get(), r.x, r.y);
