@@ -493,8 +493,8 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     L.setTexture("heightMap", c.tempBufferHeight);
     L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
     blitInMode(layerNow->layer.get(), *c.m_colorBuffer, L, LayerMode::PickUp);
-    blitInMode(c.m_colorBuffer.get(), *c.colorBuffer, L, LayerMode::Copy);
-    blitInMode(c.colorBuffer.get(), *c.m_colorBuffer, L, LayerMode::Copy);
+    // Both brush buffers end with the new load: a copy, not two copy passes.
+    copyWhole(c.m_colorBuffer.get(), c.colorBuffer.get());
     L.setFloat("m_a", 1);
     resetLayerUv();
 }
