@@ -361,10 +361,11 @@ void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx
     writeBack(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
-    regionComposite(r, b);
+    bool picked = false;
+    regionComposite(r, b, [&] { picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio); });
     resetLayerUv();
     copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
-    pickUp(b.pickUpSize, tx, ty, b.pickUpRatio);
+    if (picked) pickUpCopy();
     if (c.paperMaterial) {
         c.paperMaterial->setTexture("_tex", c.tex_t);
         c.paperMaterial->setTexture("_paint", c.m_paperInfo);
@@ -410,7 +411,8 @@ void DabRenderer::heightStep(const WorkRegion& r, int brushCoverMode) {
 // the merge first (into rt[3], or colorPaper for the eraser), then the layers in
 // passes of kCompositeLayers, each pass's results copied into the regions of texture, tex_t and
 // m_paperInfo, where the next pass goes on from them.
-void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
+void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
+                                  const std::function<void()>& beforeCopies) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
     platform::Material& L = *c.layerMaterial;
@@ -454,6 +456,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
     }
     if (stack.empty()) {
         fillTarget(c.rt[0].get(), c.paperColour);
+        beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
     }
     const CompositeAccumulators sofar{c.texture, c.tex_t, c.m_paperInfo};
@@ -468,6 +471,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
                                    : -1;
         compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
                             mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs);
+        if (first + count >= stack.size()) beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
         copyRegion(c.rt[2].get(), 0, 0, r.w, r.h, c.tex_t.get(), r.x, r.y);
         copyRegion(c.rt[1].get(), 0, 0, r.w, r.h, c.m_paperInfo.get(), r.x, r.y);
@@ -478,9 +482,13 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
 
 // The brush takes up paint in a square of the given size around (tx, ty).
 void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
+    if (pickUpPass(size, tx, ty, ratio)) pickUpCopy();
+}
+
+bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
-    if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return;
+    if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return false;
     platform::Material& L = *c.layerMaterial;
     const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
     const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
@@ -493,11 +501,13 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     L.setTexture("heightMap", c.tempBufferHeight);
     L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
     blitInMode(layerNow->layer.get(), *c.m_colorBuffer, L, LayerMode::PickUp);
-    // Both brush buffers end with the new load: a copy, not two copy passes.
-    copyWhole(c.m_colorBuffer.get(), c.colorBuffer.get());
     L.setFloat("m_a", 1);
     resetLayerUv();
+    return true;
 }
+
+// Both brush buffers end with the new load: a copy, not two copy passes.
+void DabRenderer::pickUpCopy() { copyWhole(m_canvas.m_colorBuffer.get(), m_canvas.colorBuffer.get()); }
 
 // [SECTION] Compute segment ------------------------------------------------------------------
 

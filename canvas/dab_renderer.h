@@ -11,6 +11,7 @@
 // The look tests hand it a small canvas of their own, so that they paint with this pass order
 // and not with a copy of it.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -198,8 +199,13 @@ private:
     void flushDabs(bool last = false);
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
-    void regionComposite(const WorkRegion& region, const BrushValues& brush);
+    // The region composite; `beforeCopies` runs after its last pass, before the pass's
+    // results are copied to the canvas, so that the passes of both go to the device together.
+    void regionComposite(const WorkRegion& region, const BrushValues& brush, const std::function<void()>& beforeCopies);
+    // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
+    bool pickUpPass(int size, float tx, float ty, float ratio);
+    void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour);
     void resetLayerUv();
 
