@@ -173,17 +173,23 @@ void BM_Segment(benchmark::State& state) {
     }
     const float move = state.range(0) == 7 ? 10.0f : 1.5f;
     painting.startStroke(400, 500, 20);
-    long long dabs = 0;
+    long long dabs = 0, draws = 0, copies = 0;
     for (auto _ : state) {
         // Each segment starts from a pen at rest on its last target, so every one places the same.
         state.PauseTiming();
         painting.startStroke(400, 500, 20);
         platform::gpu::finish();
+        const platform::gpu::PassCounts before = platform::gpu::passCounts();
         state.ResumeTiming();
         dabs += painting.segment(move);
         platform::gpu::finish();
+        draws += platform::gpu::passCounts().draws - before.draws;
+        copies += platform::gpu::passCounts().copies - before.copies;
     }
-    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / n;
+    state.counters["draws_per_segment"] = static_cast<double>(draws) / n;
+    state.counters["copies_per_segment"] = static_cast<double>(copies) / n;
 }
 BENCHMARK(BM_Segment)->ArgName("dabs")->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 

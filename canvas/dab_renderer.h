@@ -199,11 +199,18 @@ public:
 
 private:
     DrawLayer* current() const;
-    void flushDabs();
+    // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
+    // write-back and the region composite read them; earlier passes copy them on for the next.
+    void flushDabs(bool last = false);
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
-    void regionComposite(const WorkRegion& region, const BrushValues& brush);
+    // The region composite; `beforeCopies` runs after its last pass, before the pass's
+    // results are copied to the canvas, so that the passes of both go to the device together.
+    void regionComposite(const WorkRegion& region, const BrushValues& brush, const std::function<void()>& beforeCopies);
+    // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
+    bool pickUpPass(int size, float tx, float ty, float ratio);
+    void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour);
     void resetLayerUv();
 
@@ -215,6 +222,8 @@ private:
     bool m_infoOfLayer = false;
     bool m_eraser = false;
     std::function<void(const WorkRegion&)> m_layerChanged;
+    // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
+    bool m_resultInTargets = false;
 };
 
 }  // namespace gesso

@@ -150,12 +150,18 @@ void drawQuad(const Texture* source, const Material* material) {
     applyState(state);
     applyScissor();
     glBindVertexArray(g_device->quad->vertexArray());
+    ++passCounts().draws;
     glDrawElements(GL_TRIANGLES, g_device->quad->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glUseProgram(0);
 }
 
 }  // namespace
+
+PassCounts& passCounts() {
+    static PassCounts counts;
+    return counts;
+}
 
 Status init(int screenWidth, int screenHeight, bool isHeadless) {
     if (g_device) return {};

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gpu/gl.h"
+#include "platform/gpu/gpu.h"
 
 namespace platform {
 namespace {
@@ -182,6 +183,7 @@ void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int
     Clipped c =
         clipCopy(srcX, srcY, width, height, source.width(), source.height(), destX, destY, dest.width(), dest.height());
     if (c.empty() || !source.glName() || !dest.glName()) return;
+    ++gpu::passCounts().copies;
     bool overlapping = source.glName() == dest.glName() && c.sx < c.dx + c.w && c.dx < c.sx + c.w &&
                        c.sy < c.dy + c.h && c.dy < c.sy + c.h;
     if (overlapping) {
@@ -206,6 +208,7 @@ void copyTexture(const Texture& source, Texture& dest) {
         copyTextureRegion(source, 0, 0, source.width(), source.height(), dest, 0, 0);
         return;
     }
+    ++gpu::passCounts().copies;
     GLuint framebuffers[2];
     glCreateFramebuffers(2, framebuffers);
     glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);
