@@ -55,7 +55,7 @@ TEST_F(PaintInfoTest, StandardPresetsInListOrderAndBothLanguages) {
         {"Oil", "油画颜料(覆盖)", 1, 1, 15.0f, 0.3f, 0.0f, 0.3f, 0.1f, 0},
         {"Oil(Thick)", "油画颜料(厚)", 1, 0, 10.0f, 0.0f, 0.0f, 0.3f, 0.1f, 0},
         {"Metal", "金属", 1, 1, 10.0f, 0.3f, 0.7f, 0.3f, 0.1f, 0},
-        {"Dilute", "稀释", 0, 1, 10.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1},
+        {"Dilute", "稀释", 0, 1, 4.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1},
     };
     platform::setLanguageOverride(platform::Language::English);
     std::vector<PaintInfo> english = makeStandardPaints();
