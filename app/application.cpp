@@ -77,8 +77,8 @@ bufferTemp* findCanvas(platform::Scene& scene) {
 
 // The window's title: the artwork's name, marked while it has unsaved strokes.
 std::string windowTitle(const bufferTemp& canvas) {
-    std::string name = canvas.m_filePath.empty() ? getString("New Canvas")
-                                                 : std::filesystem::path(canvas.m_filePath).stem().string();
+    std::string name =
+        canvas.m_filePath.empty() ? getString("New Canvas") : std::filesystem::path(canvas.m_filePath).stem().string();
     if (canvas.hasUnsavedStrokes()) name = "*" + name;
     return name + " - " + kApplicationName;
 }
@@ -207,9 +207,8 @@ int runApplication(const CommandLine& options) {
         return 1;
     }
     Engine& e = **engine;
-    logInfo("gesso starts: ", config.headless ? "headless " : "window ", options.screenWidth, "x",
-            options.screenHeight, ", platform ", runtimePlatformName(runtimePlatform()), ", language ",
-            languageName(systemLanguage()));
+    logInfo("gesso starts: ", config.headless ? "headless " : "window ", options.screenWidth, "x", options.screenHeight,
+            ", platform ", runtimePlatformName(runtimePlatform()), ", language ", languageName(systemLanguage()));
 
     buildPaintingScene(e.scene());
     // A scripted command reaches the canvas as a tap on a control would: past the cool-down.

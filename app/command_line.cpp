@@ -60,17 +60,19 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion&) {
         return {std::nullopt, 0, "gesso 0.1.0\n"};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, std::string(e.what()) + "\nusage: " + app.get_name() + " " +
-                                     "[--headless] [--screen WxH] [--dpi N] [--frames N] [--script FILE] "
-                                     "[--screenshot FILE] [--data-dir DIR] [--cache-dir DIR] "
-                                     "[--platform android|ios|windows|macos|linux] [--language en|zh] "
-                                     "[--log FILE] [--record FILE] [--timelapse DIR [--timelapse-every N]] "
-                                     "[--export OUT.png [--relief] FILE | --export-dir DIR [--relief] FILE...] "
-                                     "[FILE]\n"};
+        return {std::nullopt, 2,
+                std::string(e.what()) + "\nusage: " + app.get_name() + " " +
+                    "[--headless] [--screen WxH] [--dpi N] [--frames N] [--script FILE] "
+                    "[--screenshot FILE] [--data-dir DIR] [--cache-dir DIR] "
+                    "[--platform android|ios|windows|macos|linux] [--language en|zh] "
+                    "[--log FILE] [--record FILE] [--timelapse DIR [--timelapse-every N]] "
+                    "[--export OUT.png [--relief] FILE | --export-dir DIR [--relief] FILE...] "
+                    "[FILE]\n"};
     }
     if (!screen.empty()) {
         if (!parseScreenSize(screen, cl.screenWidth, cl.screenHeight))
-            return {std::nullopt, 2, "--screen: expected WxH with positive sizes, e.g. 1280x800\nusage: gesso --help\n"};
+            return {std::nullopt, 2,
+                    "--screen: expected WxH with positive sizes, e.g. 1280x800\nusage: gesso --help\n"};
         cl.screenGiven = true;
     }
     if (cl.exportRelief && !cl.exporting())

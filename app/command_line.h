@@ -12,7 +12,7 @@ struct CommandLine {
     int screenWidth = 1280;
     int screenHeight = 800;
     bool screenGiven = false;
-    float dpi = 0;  // 0: ask the display (headless: the default density)
+    float dpi = 0;          // 0: ask the display (headless: the default density)
     long long frames = -1;  // -1: until quit
     std::string scriptPath;
     std::string screenshotPath;

@@ -40,8 +40,8 @@ namespace {
 std::string imageProblem(const std::string& path) {
     auto bytes = platform::readFile(path);
     if (!bytes) return bytes.message();
-    auto image = platform::decodeImage(*bytes, {static_cast<std::uint32_t>(kMaxSheetSide),
-                                                static_cast<std::uint64_t>(kMaxSheetPixels)});
+    auto image = platform::decodeImage(
+        *bytes, {static_cast<std::uint32_t>(kMaxSheetSide), static_cast<std::uint64_t>(kMaxSheetPixels)});
     if (!image) return image.message();
     return bufferTemp::sheetSizeProblem(image->width, image->height);
 }
@@ -70,12 +70,12 @@ private:
             }
             const std::string folder = std::filesystem::path(job.target).parent_path().string();
             if (!folder.empty() && !platform::folderExists(folder))
-                if (platform::Status made = platform::createFolder(folder); !made)
-                    platform::logWarning(made.message());
+                if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
             auto outcome = std::make_shared<ExportOutcome>();
             platform::TaskHandle exported = canvas->startTask(canvas->exportImages(job.target, m_relief, outcome));
             co_await exported;
-            if (!outcome->error.empty()) m_report.problems.push_back(job.target + ": " + outcome->error);
+            if (!outcome->error.empty())
+                m_report.problems.push_back(job.target + ": " + outcome->error);
             else
                 for (const std::string& written : outcome->written) platform::logInfo("exported ", written);
         }

@@ -72,7 +72,9 @@ private:
 class Timelapse : public platform::Component {
 public:
     Timelapse(std::string folder, int every, int firstNumber)
-        : m_folder(std::move(folder)), m_every(std::max(1, every)), m_next(firstNumber),
+        : m_folder(std::move(folder)),
+          m_every(std::max(1, every)),
+          m_next(firstNumber),
           m_writer(std::make_unique<PictureWriter>()) {}
 
     void frameStep() override {

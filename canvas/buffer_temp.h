@@ -431,8 +431,8 @@ public:
     // The layer material's "uv" and "uv_rect" back to (1, 1, 0, 0) and (0, 0, 1, 1).
     void resetLayerUv();
     // An 8-bit RGBA target of at least 1 x 1, or nullptr (logged) when the GPU cannot make it.
-    static std::shared_ptr<platform::RenderTarget> makeTarget(int width, int height, bool randomWrite = false,
-                                                              platform::TextureWrap wrap = platform::TextureWrap::Clamp);
+    static std::shared_ptr<platform::RenderTarget> makeTarget(
+        int width, int height, bool randomWrite = false, platform::TextureWrap wrap = platform::TextureWrap::Clamp);
     // The paper values of the settings on the paper material, and the paper's placement on a
     // material (the paper scale over the canvas size, no offset).
     void pushPaperSettings();
@@ -562,7 +562,8 @@ public:
     // A camera on the holder that films the canvas into the target as the "uiTarget" camera
     // does (its settings copied), framed on the canvas at its current scale: the PNG export and
     // the brush preview's picture.
-    platform::Camera& addCanvasCamera(platform::SceneObject& holder, const std::shared_ptr<platform::RenderTarget>& target);
+    platform::Camera& addCanvasCamera(platform::SceneObject& holder,
+                                      const std::shared_ptr<platform::RenderTarget>& target);
     // The save task: 1 the artwork ("save", "save_as"), 2 the autosave, 0 the PNG export.
     platform::Task OnShow(int type);
     // "saveToPNG" and "saveReliefPNG": the next numbered export in the export folder, with a note.

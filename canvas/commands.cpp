@@ -126,7 +126,8 @@ void bufferTemp::resumeAutosave() {
 void bufferTemp::clearSheetAndAutosave() {
     const std::string lib = platform::persistentDataPath() + "/lib/";
     for (const char* name : {"_save.img", "_save.temp"})
-        if (platform::Status removed = platform::deleteFile(lib + name); !removed) platform::logWarning(removed.message());
+        if (platform::Status removed = platform::deleteFile(lib + name); !removed)
+            platform::logWarning(removed.message());
     onPaperMat_f(0);
 }
 
@@ -173,10 +174,9 @@ void bufferTemp::runResetCommand() {
 void bufferTemp::aimLight() {
     if (!_light) _light = scene().find("light");
     if (!_light) return;
-    _light->transform().setEulerAngles(
-        {m_light_con_pos.x + m_light_pos.x + m_sysInfo.light_x, m_light_con_pos.y + m_light_pos.y + m_sysInfo.light_y, 0});
+    _light->transform().setEulerAngles({m_light_con_pos.x + m_light_pos.x + m_sysInfo.light_x,
+                                        m_light_con_pos.y + m_light_pos.y + m_sysInfo.light_y, 0});
     if (auto* l = _light->getComponent<platform::Light>()) l->intensity = 1.0f;
 }
-
 
 }  // namespace gesso

@@ -206,12 +206,43 @@ void bufferTemp::pushKernelBrushValues() {
 
 DabRenderer& bufferTemp::dabRenderer() {
     if (!m_dabRenderer) {
-        m_dabRenderer = std::make_unique<DabRenderer>(DabCanvas{
-            m_width, m_height, m_layerList, layer_id, _paper_color, mat, m_layerMat, m_fillMat, mat_a, m_shader,
-            draw_shader, layer_shader, put_layer, m_paper_mat, m_paper, m_shape, m_grain, m_paint, m_colorBlend,
-            texture, texture_t, tex_t, layer, buffer_layer, tempBuffer, tempBufferHeight, m_paperInfo, m_paperInfo_t,
-            m_paperInfo_bak, colorBuffer, m_colorBuffer, texCopy, texCopyHeight, colorPaper, m_paperInfo_copy, _rt,
-            _mrt});
+        m_dabRenderer = std::make_unique<DabRenderer>(DabCanvas{m_width,
+                                                                m_height,
+                                                                m_layerList,
+                                                                layer_id,
+                                                                _paper_color,
+                                                                mat,
+                                                                m_layerMat,
+                                                                m_fillMat,
+                                                                mat_a,
+                                                                m_shader,
+                                                                draw_shader,
+                                                                layer_shader,
+                                                                put_layer,
+                                                                m_paper_mat,
+                                                                m_paper,
+                                                                m_shape,
+                                                                m_grain,
+                                                                m_paint,
+                                                                m_colorBlend,
+                                                                texture,
+                                                                texture_t,
+                                                                tex_t,
+                                                                layer,
+                                                                buffer_layer,
+                                                                tempBuffer,
+                                                                tempBufferHeight,
+                                                                m_paperInfo,
+                                                                m_paperInfo_t,
+                                                                m_paperInfo_bak,
+                                                                colorBuffer,
+                                                                m_colorBuffer,
+                                                                texCopy,
+                                                                texCopyHeight,
+                                                                colorPaper,
+                                                                m_paperInfo_copy,
+                                                                _rt,
+                                                                _mrt});
         // The history keeps only the tiles that strokes change.
         m_dabRenderer->setLayerChangeListener([this](const WorkRegion& region) {
             if (DrawLayer* current = currentLayer()) layerChanged(*current, region);

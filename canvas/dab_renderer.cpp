@@ -194,8 +194,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     m_eraser = b.eraser;
 
     // The work-region targets follow the region's size.
-    const bool remake = c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w ||
-                        c.texCopy->height() != r.h;
+    const bool remake =
+        c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w || c.texCopy->height() != r.h;
     if (remake) {
         c.texCopy = newImage(r.w, r.h);
         c.texCopyHeight = bufferTemp::makeTarget(r.w, r.h);
@@ -260,7 +260,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setInt("m_smudge", b.smudge ? 1 : 0);
     // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
     mat.setTexture("m_strokeStartColour", c.layer);
-    mat.setColor("m_brushColour", b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
+    mat.setColor("m_brushColour",
+                 b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -304,7 +305,7 @@ void DabRenderer::flushDabs(bool last) {
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
             gpu::blitMulti(c.unit.get(), outputs, mat);
-                    copyWhole(c.rt[0].get(), c.texCopy.get());
+            copyWhole(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
                 blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight);
@@ -466,10 +467,10 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
     L.setVector("uv", {1, 1, 0, 0});
     for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
         const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
-        const int mergedHere = merged && currentInStack >= static_cast<int>(first) &&
-                                       currentInStack < static_cast<int>(first + count)
-                                   ? currentInStack - static_cast<int>(first)
-                                   : -1;
+        const int mergedHere =
+            merged && currentInStack >= static_cast<int>(first) && currentInStack < static_cast<int>(first + count)
+                ? currentInStack - static_cast<int>(first)
+                : -1;
         compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
                             mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs);
         if (first + count >= stack.size()) beforeCopies();

@@ -86,8 +86,8 @@ struct BrushValues {
     float kernelUseHeightMapDraw = 0;
     float paintPressure = 0;
     float kernelPaintPressure = 0;  // ... of a compute segment
-    float diluteRate = 0;        // the brush's
-    float presetDiluteRate = 0;  // the preset's, for a compute segment
+    float diluteRate = 0;           // the brush's
+    float presetDiluteRate = 0;     // the preset's, for a compute segment
     int pressuredShape = 0, pressuredGrain = 0, pressuredPaint = 0;
     int layerRenderType = 0;
     float thicknessRate = 0;
@@ -100,8 +100,8 @@ struct BrushValues {
     float colourRate = 0;
     float rateA = 0, rateB = 0, rateWidth = 0;
     // The brush pick-up.
-    float pickUpRatio = 0;         // "m_a" of the pick-up pass
-    float kernelPickUpRatio = 0;   // "m_rate_width" of the dab kernel
+    float pickUpRatio = 0;        // "m_a" of the pick-up pass
+    float kernelPickUpRatio = 0;  // "m_rate_width" of the dab kernel
     float kernelLayerCoverRate = 0;
     int kernelLayerCoverMode = 0;
     int pickUpSize = 10;

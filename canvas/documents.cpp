@@ -105,8 +105,9 @@ platform::Camera& bufferTemp::addCanvasCamera(platform::SceneObject& holder,
     // The view's height that holds the canvas as the screen shows it at its scale.
     const platform::ScreenInfo& screen = platform::screen();
     const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
-    camera.orthographicSize = scaleX * static_cast<float>(m_height) /
-                              (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+    camera.orthographicSize =
+        scaleX * static_cast<float>(m_height) /
+        (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
     return camera;
 }
 
@@ -230,8 +231,7 @@ std::string nextExportFile(const std::string& folder, bool relief) {
     for (int k = 0; k <= 2000; ++k) {
         path = (folder.ends_with('/') ? folder : folder + "/") + "image" + std::to_string(k) + ".png";
         std::error_code error;
-        if (!std::filesystem::exists(path, error) &&
-            !std::filesystem::exists(reliefSibling(path, "_height"), error) &&
+        if (!std::filesystem::exists(path, error) && !std::filesystem::exists(reliefSibling(path, "_height"), error) &&
             !std::filesystem::exists(reliefSibling(path, "_normal"), error))
             return path;
     }
@@ -298,12 +298,14 @@ platform::Task bufferTemp::exportImages(std::string colourPath, bool relief, std
         problem = png.message();
     }
     if (problem.empty() && relief) {
-        const ReliefMaps maps = makeReliefMaps(canvasWidth, canvasHeight, decodeHeights(heightPixels), shot->width,
-                                               shot->height);
+        const ReliefMaps maps =
+            makeReliefMaps(canvasWidth, canvasHeight, decodeHeights(heightPixels), shot->width, shot->height);
         auto heightPng = platform::encodePngGrey16(maps.width, maps.height, maps.heights);
         auto normalPng = platform::encodePngRgb(maps.normals);
-        if (!heightPng) problem = heightPng.message();
-        else if (!normalPng) problem = normalPng.message();
+        if (!heightPng)
+            problem = heightPng.message();
+        else if (!normalPng)
+            problem = normalPng.message();
         else {
             encoded.push_back(std::move(*heightPng));
             encoded.push_back(std::move(*normalPng));
@@ -416,7 +418,8 @@ bool bufferTemp::loadArtwork() {
     return true;
 }
 
-bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour, std::shared_ptr<CpuImage>& thickness) {
+bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour,
+                          std::shared_ptr<CpuImage>& thickness) {
     // Only the header and the two previews are read: the layers are most of an artwork's bytes.
     auto preview = readArtworkPreviewFile(path, path.find("save.") != std::string::npos, artworkKey());
     if (!preview) {
@@ -568,8 +571,10 @@ platform::Task bufferTemp::loadImage(std::string path) {
     if (!request->image) {
         platform::logWarning("import ", path, ": ", request->error);
         // A picture that cannot be read says so as a failed open does; the painting stays.
-        if (request->tooLarge) showText(getString("Cannot open") + ": " + request->error);
-        else showText(failureNote("Cannot open", request->error));
+        if (request->tooLarge)
+            showText(getString("Cannot open") + ": " + request->error);
+        else
+            showText(failureNote("Cannot open", request->error));
         co_return;
     }
     const platform::Image& image = *request->image;

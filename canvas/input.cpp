@@ -110,7 +110,8 @@ void bufferTemp::frameStep() {
     if (m_info.m_shapePressureType == 3 && m_canvasType > 0 && m_drawToolsType == 1 && pen.present &&
         pen.pressure != 0) {
         if (m_draw_shape_pos)
-            m_draw_shape_pos->transform().setPosition({screenXtoGame(pen.position.x), screenYtoGame(pen.position.y), 0});
+            m_draw_shape_pos->transform().setPosition(
+                {screenXtoGame(pen.position.x), screenYtoGame(pen.position.y), 0});
         if (m_draw_shape) {
             m_draw_shape->transform().setLocalPosition({0, 0, 1 - pen.pressure});
             m_draw_shape->transform().setLocalEulerAngles({-70 * pen.tilt.y, 70 * pen.tilt.x, 0});
@@ -147,8 +148,7 @@ void bufferTemp::frameStep() {
 
     // On the desktop player Right Shift held makes the dab amount the taper of the stroke's
     // first points instead of the pressure.
-    if (runtime == platform::RuntimePlatform::WindowsPlayer)
-        pressure_type = input.keyHeld(Key::RightShift) ? 1 : 0;
+    if (runtime == platform::RuntimePlatform::WindowsPlayer) pressure_type = input.keyHeld(Key::RightShift) ? 1 : 0;
 
     if (m_drawToolsType != 2 && pressAndStrokeStart()) return;
 
@@ -471,7 +471,8 @@ void bufferTemp::showSliderStatus(platform::SceneObject& sliderObject) {
     const float v = slider->value();
     const std::string& name = sliderObject.name();
     if (name == "slider_size")
-        showText(getString("Size") + ": " + twoDecimals(std::pow(v, size_scale)) + "(" + std::to_string(m_info.size) + ")");
+        showText(getString("Size") + ": " + twoDecimals(std::pow(v, size_scale)) + "(" + std::to_string(m_info.size) +
+                 ")");
     if (name == "slider_s") showText(getString("diluteRate") + ": " + twoDecimals(m_info.diluteRate));
     if (name == "slider_houdu") showText(getString("Thickness") + ": " + twoDecimals(m_heightMapRate));
     if (name == "slider_a") showText(getString("Transparency") + ": " + twoDecimals(m_color.a));

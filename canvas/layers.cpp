@@ -137,8 +137,8 @@ TileSet placesOf(const TileStep& step) {
         set.addAll();
         return set;
     }
-    for (const auto& [place, tiles] : step.tiles) set.addRect(placeRect(*step.track, place).x,
-                                                             placeRect(*step.track, place).y, 1, 1);
+    for (const auto& [place, tiles] : step.tiles)
+        set.addRect(placeRect(*step.track, place).x, placeRect(*step.track, place).y, 1, 1);
     return set;
 }
 
@@ -150,7 +150,6 @@ void releaseTiles(TilePool& pool, std::map<int, TileTriple>& tiles) {
     for (auto& [place, triple] : tiles) pool.release(std::move(triple));
     tiles.clear();
 }
-
 
 }  // namespace
 

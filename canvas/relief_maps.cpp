@@ -58,7 +58,9 @@ ReliefMaps makeReliefMaps(int width, int height, const std::vector<std::uint16_t
     maps.normals = platform::Image(outWidth, outHeight);
     const float sx = static_cast<float>(width) / static_cast<float>(outWidth);
     const float sy = static_cast<float>(height) / static_cast<float>(outHeight);
-    auto toByte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f)); };
+    auto toByte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f));
+    };
     for (int oy = 0; oy < outHeight; ++oy)
         for (int ox = 0; ox < outWidth; ++ox) {
             const float x = (static_cast<float>(ox) + 0.5f) * sx - 0.5f;

@@ -222,7 +222,8 @@ void bufferTemp::applyStartupSettings(const std::string& workFolder) {
 // [SECTION] Scene --------------------------------------------------------------------------------
 
 void bufferTemp::placeStartupScene() {
-    if (platform::SceneObject* ui = scene().find("ui")) ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
+    if (platform::SceneObject* ui = scene().find("ui"))
+        ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
     if (m_paper_mat) {
         m_paper_mat->setFloat("_paper_uv_x", static_cast<float>(m_width) / 1000);
         m_paper_mat->setFloat("_paper_uv_y", static_cast<float>(m_height) / 1000);

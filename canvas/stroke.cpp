@@ -161,19 +161,19 @@ platform::Task bufferTemp::camMove(int /*type*/) {
         point.p = p;
 
         switch (message.what) {
-        case 1:
-            strokeStart(point, xbak, ybak);
-            co_await platform::nextFrame();
-            break;
-        case 6:
-        case 15:
-            strokeSegment(point, xbak, ybak);
-            break;
-        case 5:
-            strokeEnd(point, xbak, ybak);
-            break;
-        default:
-            break;
+            case 1:
+                strokeStart(point, xbak, ybak);
+                co_await platform::nextFrame();
+                break;
+            case 6:
+            case 15:
+                strokeSegment(point, xbak, ybak);
+                break;
+            case 5:
+                strokeEnd(point, xbak, ybak);
+                break;
+            default:
+                break;
         }
         m_msgList.pop_front();
     }
@@ -375,9 +375,7 @@ float bufferTemp::liftFactor() const {
     return std::clamp(m_liftPressure / pressure, 0.0f, 1.0f);
 }
 
-int bufferTemp::dabWidth(float lift) const {
-    return integerPart(widthFactor() * lift * m_info.size * 1.5f);
-}
+int bufferTemp::dabWidth(float lift) const { return integerPart(widthFactor() * lift * m_info.size * 1.5f); }
 
 // A dab of the dab material: its square of D pixels in the work region's uv; a grain that
 // follows the tip is placed in the square, one fixed to the paper by the dab's place.

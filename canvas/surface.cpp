@@ -94,11 +94,20 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
 
 void bufferTemp::setSceneForLevel(int level) {
     switch (level) {
-        case 0: setScene(0, 6, 6, 1, 1); break;
-        case 1: setScene(0, 50, 50, 2, 2); break;
-        case 2: setScene(0, 50, 50, 4, 4); break;
-        case 3: setScene(0, 50, 50, 6, 6); break;
-        default: break;  // another level builds no mesh
+        case 0:
+            setScene(0, 6, 6, 1, 1);
+            break;
+        case 1:
+            setScene(0, 50, 50, 2, 2);
+            break;
+        case 2:
+            setScene(0, 50, 50, 4, 4);
+            break;
+        case 3:
+            setScene(0, 50, 50, 6, 6);
+            break;
+        default:
+            break;  // another level builds no mesh
     }
 }
 
@@ -113,8 +122,10 @@ std::shared_ptr<platform::RenderTarget> bufferTemp::config_renderTexture(std::sh
     if (!tex) return tex;
     // Render targets clamp whatever wrap is asked for.
     tex->setWrap(platform::TextureWrap::Clamp);
-    if (type == 1) tex->setFilter(platform::TextureFilter::Bilinear);
-    else if (type == 2) tex->setFilter(platform::TextureFilter::Point);
+    if (type == 1)
+        tex->setFilter(platform::TextureFilter::Bilinear);
+    else if (type == 2)
+        tex->setFilter(platform::TextureFilter::Point);
     (void)id;  // names only label targets for debugging, which the engine does not keep
     return tex;
 }
@@ -123,8 +134,10 @@ std::shared_ptr<platform::CpuImage> bufferTemp::config_texture(std::shared_ptr<p
                                                                int type, const char* id) {
     if (!tex) return tex;
     if (wrap_type == 1) tex->setWrap(platform::TextureWrap::Clamp);
-    if (type == 2) tex->setFilter(platform::TextureFilter::Point);
-    else if (type == 1) tex->setFilter(platform::TextureFilter::Bilinear);
+    if (type == 2)
+        tex->setFilter(platform::TextureFilter::Point);
+    else if (type == 1)
+        tex->setFilter(platform::TextureFilter::Bilinear);
     (void)id;
     return tex;
 }

@@ -393,7 +393,8 @@ bool bufferTemp::twoFingerGesture() {
 
     // The first frame of a pair keeps its positions only. A pair just put down starts afresh too:
     // when both fingers lift in one frame no single touch is left to clear the history of the last pair.
-    const bool fresh = touches[0].phase == platform::TouchPhase::Began || touches[1].phase == platform::TouchPhase::Began;
+    const bool fresh =
+        touches[0].phase == platform::TouchPhase::Began || touches[1].phase == platform::TouchPhase::Began;
     if (m_posBak[0] == 0 || fresh) {
         m_posBak[0] = storedX(a.x);
         m_posBak[1] = a.y;

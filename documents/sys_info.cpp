@@ -81,10 +81,14 @@ void completeLoadedSettings(SysInfo& info, const std::string& workFolder) {
 
 std::string* toolPresetPath(SysInfo& info, ToolPresetSlot slot) {
     switch (slot) {
-        case ToolPresetSlot::Paint: return &info.m_drawPath;
-        case ToolPresetSlot::Smudge: return &info.m_daubPath;
-        case ToolPresetSlot::Eraser: return &info.m_eraserPath;
-        case ToolPresetSlot::None: return nullptr;
+        case ToolPresetSlot::Paint:
+            return &info.m_drawPath;
+        case ToolPresetSlot::Smudge:
+            return &info.m_daubPath;
+        case ToolPresetSlot::Eraser:
+            return &info.m_eraserPath;
+        case ToolPresetSlot::None:
+            return nullptr;
     }
     return nullptr;
 }

@@ -28,10 +28,10 @@ struct SysInfo {
     float m_paper_scale = 0.0f;
     int m_mapLevel = 0;  // detail level of the surface mesh, 0..3
     float ui_scale = 0.0f;
-    int paper_type = 0;  // 1: the second paper material
+    int paper_type = 0;    // 1: the second paper material
     float light_x = 0.0f;  // light angle offsets in degrees
     float light_y = 0.0f;
-    int light_auto = 0;  // 1: the light follows the gyroscope
+    int light_auto = 0;           // 1: the light follows the gyroscope
     float pressure_scale = 0.0f;  // pressure' = pressure * pressure_scale + pressure_start
     float pressure_start = 0.0f;
     std::string workPath;  // folder of the artworks ("lib/") and exports ("export/")

@@ -120,8 +120,8 @@ bool writePng(WriteContext& context, int width, int height, int bitDepth, int co
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_write_fn(png, &context.output, writeToMemory, flushMemory);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
-                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // The rows hold four bytes a pixel; the fourth is not written.
     if (dropAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
@@ -148,8 +148,8 @@ Result<Image> decodePng(ByteView bytes, const ImageLimits& limits) {
 namespace {
 
 Result<Bytes> encodeRgba8Rows(const Image& image, bool dropAlpha) {
-    if (image.empty() || !imageSizeAllowed(static_cast<std::uint64_t>(image.width),
-                                           static_cast<std::uint64_t>(image.height)))
+    if (image.empty() ||
+        !imageSizeAllowed(static_cast<std::uint64_t>(image.width), static_cast<std::uint64_t>(image.height)))
         return fail("cannot encode a PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height));
     if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return fail("cannot encode a PNG: the pixel buffer does not match the size");

@@ -187,8 +187,8 @@ void Engine::gatherInput() {
         while (m_window->pollEvent(event)) {
             m_lastInputFrame = m_frameIndex;
             if (event.type == SDL_QUIT) m_quit = true;
-            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                  event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            if (event.type == SDL_WINDOWEVENT &&
+                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)) {
                 updateScreenSize(m_window->drawableWidth(), m_window->drawableHeight(), m_window->dpi());
             }
             applySdlEvent(in, event, screen().width, screen().height, m_window->pixelScale());
@@ -211,7 +211,7 @@ void Engine::routePointerToOverlay() {
         EditKey edit;
     };
     static const KeyMap keys[] = {{Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},
-                                  {Key::Enter, EditKey::Enter},        {Key::Escape, EditKey::Escape},
+                                  {Key::Enter, EditKey::Enter},         {Key::Escape, EditKey::Escape},
                                   {Key::Left, EditKey::Left},           {Key::Right, EditKey::Right},
                                   {Key::Home, EditKey::Home},           {Key::End, EditKey::End}};
     for (const KeyMap& k : keys)
@@ -243,8 +243,10 @@ FrameDemand Engine::frameDemand() const {
     for (const Component* c : m_scene->components()) {
         if (demand.now) break;
         if (!c->enabled() || !c->object().activeInHierarchy()) continue;
-        if (!c->started()) demand.want("a component to start on " + c->object().name());
-        else if (c->wantsFrames()) demand.want(c->object().name());
+        if (!c->started())
+            demand.want("a component to start on " + c->object().name());
+        else if (c->wantsFrames())
+            demand.want(c->object().name());
     }
     for (const FrameWanter& w : m_frameWanters) {
         if (demand.now) break;
@@ -257,9 +259,7 @@ FrameDemand Engine::frameDemand() const {
     return demand;
 }
 
-void Engine::keepAwake(double seconds) {
-    m_awakeUntil = std::max(m_awakeUntil, frameClock().time() + seconds);
-}
+void Engine::keepAwake(double seconds) { m_awakeUntil = std::max(m_awakeUntil, frameClock().time() + seconds); }
 
 void Engine::addFrameWanter(const void* owner, const std::string& name, std::function<bool()> wants) {
     for (FrameWanter& w : m_frameWanters)
@@ -313,13 +313,17 @@ Status Engine::writeScreenshot(const std::string& path) {
 }
 
 void Engine::onMessage(const std::string& type, const std::string& text) {
-    if (messageHandler) messageHandler(type, text);
-    else logDebug(type, " message with nobody to take it: ", text);
+    if (messageHandler)
+        messageHandler(type, text);
+    else
+        logDebug(type, " message with nobody to take it: ", text);
 }
 
 void Engine::onCommand(const std::string& text) {
-    if (commandHandler) commandHandler(text);
-    else logDebug("command with nobody to take it: ", text);
+    if (commandHandler)
+        commandHandler(text);
+    else
+        logDebug("command with nobody to take it: ", text);
 }
 
 void Engine::onScreenshot(const std::string& path) { m_pendingScreenshots.push_back(path); }

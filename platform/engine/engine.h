@@ -24,7 +24,7 @@ struct EngineConfig {
     bool headless = true;
     int screenWidth = 1280;
     int screenHeight = 800;
-    float dpi = 0;  // 0: the display's, or the default density
+    float dpi = 0;      // 0: the display's, or the default density
     std::string title;  // of the window; empty: the applicationName()
     // A window's frames advance the clock by exactly 1/60 s, as headless ones do, instead of by
     // the time they took: a recorded run then replays on the same clock.

@@ -17,9 +17,9 @@ constexpr const char* kVariable = "LP_NUM_THREADS";
 // Measured on a 15-core machine without a GPU (Mesa 22.3, LLVM 15) shared with other work, on
 // the default 1280 x 800 screen: a headless run of 572 frames of the resting sheet, each thread
 // count run 2 to 5 times. Median wall time: 1 thread 30 s, 2: 20 s, 4: 9.4 s, 6: 15 s, 8: 16 s,
-// 12: 16 s, one a core (15): 15 s; the CPU time grew slowly with the threads (29 to 36 s). Eight threads were fastest only while the machine had idle cores (5 s); four were
-// close to their best in every run, since a pass waits for its slowest thread. Larger screens
-// have larger passes, which more threads share better: their rows are estimates.
+// 12: 16 s, one a core (15): 15 s; the CPU time grew slowly with the threads (29 to 36 s). Eight threads were fastest
+// only while the machine had idle cores (5 s); four were close to their best in every run, since a pass waits for its
+// slowest thread. Larger screens have larger passes, which more threads share better: their rows are estimates.
 struct Fastest {
     long long upToPixels;
     int threads;
@@ -53,7 +53,8 @@ int chooseRasterThreads(long long screenPixels) {
 void settleRasterThreads(int chosen, const std::string& renderer) {
     if (chosen <= 0) return;
     if (renderer.find("llvmpipe") != std::string::npos) {
-        logInfo("llvmpipe: ", chosen, " rasteriser threads, the fastest measured for this screen (LP_NUM_THREADS sets them)");
+        logInfo("llvmpipe: ", chosen,
+                " rasteriser threads, the fastest measured for this screen (LP_NUM_THREADS sets them)");
         return;
     }
     unsetenv(kVariable);

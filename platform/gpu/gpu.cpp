@@ -83,7 +83,9 @@ GLuint screenFramebuffer() { return g_device->screen ? g_device->screen->framebu
 
 void applyState(const RenderState& s) {
     switch (s.blend) {
-        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

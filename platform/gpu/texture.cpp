@@ -12,9 +12,12 @@ namespace {
 
 GLint glWrap(TextureWrap w) {
     switch (w) {
-        case TextureWrap::Repeat: return GL_REPEAT;
-        case TextureWrap::Mirror: return GL_MIRRORED_REPEAT;
-        case TextureWrap::Clamp: return GL_CLAMP_TO_EDGE;
+        case TextureWrap::Repeat:
+            return GL_REPEAT;
+        case TextureWrap::Mirror:
+            return GL_MIRRORED_REPEAT;
+        case TextureWrap::Clamp:
+            return GL_CLAMP_TO_EDGE;
     }
     return GL_CLAMP_TO_EDGE;
 }

@@ -22,20 +22,34 @@ double exact(float value) { return static_cast<double>(value); }
 std::string_view typeName(ScriptEvent::Type type) {
     using Type = ScriptEvent::Type;
     switch (type) {
-        case Type::MouseDown: return "mouse_down";
-        case Type::MouseMove: return "mouse_move";
-        case Type::MouseUp: return "mouse_up";
-        case Type::Wheel: return "wheel";
-        case Type::KeyDown: return "key_down";
-        case Type::KeyUp: return "key_up";
-        case Type::Text: return "text";
-        case Type::Touches: return "touches";
-        case Type::Pen: return "pen";
-        case Type::Gyro: return "gyro";
-        case Type::Message: return "message";
-        case Type::Command: return "command";
-        case Type::Screenshot: return "screenshot";
-        case Type::Quit: return "quit";
+        case Type::MouseDown:
+            return "mouse_down";
+        case Type::MouseMove:
+            return "mouse_move";
+        case Type::MouseUp:
+            return "mouse_up";
+        case Type::Wheel:
+            return "wheel";
+        case Type::KeyDown:
+            return "key_down";
+        case Type::KeyUp:
+            return "key_up";
+        case Type::Text:
+            return "text";
+        case Type::Touches:
+            return "touches";
+        case Type::Pen:
+            return "pen";
+        case Type::Gyro:
+            return "gyro";
+        case Type::Message:
+            return "message";
+        case Type::Command:
+            return "command";
+        case Type::Screenshot:
+            return "screenshot";
+        case Type::Quit:
+            return "quit";
     }
     return "quit";
 }
@@ -55,13 +69,21 @@ std::string scriptLine(const ScriptEvent& e, long long frame) {
             line["y"] = exact(e.position.y);
             if (e.type != Type::MouseMove || e.button != kMouseLeft) line["button"] = e.button;
             break;
-        case Type::Wheel: line["delta"] = exact(e.wheelDelta); break;
+        case Type::Wheel:
+            line["delta"] = exact(e.wheelDelta);
+            break;
         case Type::KeyDown:
-        case Type::KeyUp: line["key"] = keyName(e.key); break;
+        case Type::KeyUp:
+            line["key"] = keyName(e.key);
+            break;
         case Type::Text:
         case Type::Message:
-        case Type::Command: line["text"] = e.text; break;
-        case Type::Screenshot: line["path"] = e.text; break;
+        case Type::Command:
+            line["text"] = e.text;
+            break;
+        case Type::Screenshot:
+            line["path"] = e.text;
+            break;
         case Type::Touches: {
             Json list = Json::array();
             for (const TouchSample& t : e.touches)
@@ -97,12 +119,14 @@ std::string scriptLine(const ScriptEvent& e, long long frame) {
             line["z"] = exact(e.gyro.attitude.z);
             line["w"] = exact(e.gyro.attitude.w);
             break;
-        case Type::Quit: break;
+        case Type::Quit:
+            break;
     }
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Result<std::unique_ptr<InputRecorder>> InputRecorder::create(const std::string& path, std::function<long long()> frame) {
+Result<std::unique_ptr<InputRecorder>> InputRecorder::create(const std::string& path,
+                                                             std::function<long long()> frame) {
     // O_EXCL: a file that is there (or a link to one) is never replaced by a recording.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -146,7 +170,8 @@ void InputRecorder::recordTouches(const Input& input) {
     event.type = ScriptEvent::Type::Touches;
     for (const Touch& t : input.touches())
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled)
-            event.touches.push_back({t.id, t.position, t.maxPressure > 0 ? t.pressure / t.maxPressure : t.pressure, t.kind});
+            event.touches.push_back(
+                {t.id, t.position, t.maxPressure > 0 ? t.pressure / t.maxPressure : t.pressure, t.kind});
     record(event);
 }
 

@@ -28,12 +28,18 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {"mouse_down", ScriptEvent::Type::MouseDown}, {"mouse_move", ScriptEvent::Type::MouseMove},
-    {"mouse_up", ScriptEvent::Type::MouseUp},     {"wheel", ScriptEvent::Type::Wheel},
-    {"key_down", ScriptEvent::Type::KeyDown},     {"key_up", ScriptEvent::Type::KeyUp},
-    {"text", ScriptEvent::Type::Text},            {"touches", ScriptEvent::Type::Touches},
-    {"pen", ScriptEvent::Type::Pen},              {"gyro", ScriptEvent::Type::Gyro},
-    {"command", ScriptEvent::Type::Command},      {"screenshot", ScriptEvent::Type::Screenshot},
+    {"mouse_down", ScriptEvent::Type::MouseDown},
+    {"mouse_move", ScriptEvent::Type::MouseMove},
+    {"mouse_up", ScriptEvent::Type::MouseUp},
+    {"wheel", ScriptEvent::Type::Wheel},
+    {"key_down", ScriptEvent::Type::KeyDown},
+    {"key_up", ScriptEvent::Type::KeyUp},
+    {"text", ScriptEvent::Type::Text},
+    {"touches", ScriptEvent::Type::Touches},
+    {"pen", ScriptEvent::Type::Pen},
+    {"gyro", ScriptEvent::Type::Gyro},
+    {"command", ScriptEvent::Type::Command},
+    {"screenshot", ScriptEvent::Type::Screenshot},
     {"quit", ScriptEvent::Type::Quit},
 };
 
@@ -83,12 +89,10 @@ public:
         return static_cast<float>(value);
     }
 
-    float numberIn(const char* name, float low, float high,
-                   std::optional<float> fallback = std::nullopt) {
+    float numberIn(const char* name, float low, float high, std::optional<float> fallback = std::nullopt) {
         const float value = number(name, fallback);
         if (!failed() && (value < low || value > high)) {
-            failWith(quote(name) + " must be from " + format(low) + " to " + format(high) + ", not " +
-                     format(value));
+            failWith(quote(name) + " must be from " + format(low) + " to " + format(high) + ", not " + format(value));
         }
         return value;
     }
@@ -205,8 +209,8 @@ void readPen(FieldReader& fields, ScriptEvent& event) {
         event.pen = PenState{};
         return;
     }
-    fields.allowOnly({"frame", "type", "present", "x", "y", "pressure", "tilt_x", "tilt_y", "tip",
-                      "in_range", "eraser"});
+    fields.allowOnly(
+        {"frame", "type", "present", "x", "y", "pressure", "tilt_x", "tilt_y", "tip", "in_range", "eraser"});
     PenState& pen = event.pen;
     pen.present = true;
     pen.position = {fields.number("x"), fields.number("y")};
@@ -261,8 +265,10 @@ void readPayload(FieldReader& fields, ScriptEvent& event) {
             const std::string name = fields.string("key");
             if (fields.failed()) return;
             const std::optional<Key> key = keyFromName(name);
-            if (!key) fields.failWith("unknown key \"" + name + "\"");
-            else event.key = *key;
+            if (!key)
+                fields.failWith("unknown key \"" + name + "\"");
+            else
+                event.key = *key;
             return;
         }
         case Type::Message:
@@ -335,16 +341,36 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
                 input.setMousePresent(true);
                 input.scroll(e.wheelDelta);
                 break;
-            case Type::KeyDown: input.pressKey(e.key); break;
-            case Type::KeyUp: input.releaseKey(e.key); break;
-            case Type::Text: input.typeText(e.text); break;
-            case Type::Touches: input.setTouches(e.touches); break;
-            case Type::Pen: input.setPen(e.pen); break;
-            case Type::Gyro: input.setGyro(e.gyro); break;
-            case Type::Message: sink.onMessage(e.messageType, e.text); break;
-            case Type::Command: sink.onCommand(e.text); break;
-            case Type::Screenshot: sink.onScreenshot(e.text); break;
-            case Type::Quit: sink.onQuit(); break;
+            case Type::KeyDown:
+                input.pressKey(e.key);
+                break;
+            case Type::KeyUp:
+                input.releaseKey(e.key);
+                break;
+            case Type::Text:
+                input.typeText(e.text);
+                break;
+            case Type::Touches:
+                input.setTouches(e.touches);
+                break;
+            case Type::Pen:
+                input.setPen(e.pen);
+                break;
+            case Type::Gyro:
+                input.setGyro(e.gyro);
+                break;
+            case Type::Message:
+                sink.onMessage(e.messageType, e.text);
+                break;
+            case Type::Command:
+                sink.onCommand(e.text);
+                break;
+            case Type::Screenshot:
+                sink.onScreenshot(e.text);
+                break;
+            case Type::Quit:
+                sink.onQuit();
+                break;
         }
     }
 }

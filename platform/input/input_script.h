@@ -43,8 +43,20 @@ namespace platform {
 // have is an error, so that a misspelt field is not silently left at its default.
 struct ScriptEvent {
     enum class Type {
-        MouseDown, MouseMove, MouseUp, Wheel, KeyDown, KeyUp, Text, Touches, Pen, Gyro,
-        Message, Command, Screenshot, Quit
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Text,
+        Touches,
+        Pen,
+        Gyro,
+        Message,
+        Command,
+        Screenshot,
+        Quit
     };
 
     int frame = 0;
@@ -94,10 +106,9 @@ private:
 // A message type of the program and the one field its lines carry ("text" unless named). A
 // field other than "text" names something (a path) and must not be empty.
 struct MessageType {
-    MessageType(const char* typeName) : name(typeName) {}  // NOLINT: a plain name reads as a type
+    MessageType(const char* typeName) : name(typeName) {}             // NOLINT: a plain name reads as a type
     MessageType(std::string typeName) : name(std::move(typeName)) {}  // NOLINT
-    MessageType(std::string typeName, std::string fieldName)
-        : name(std::move(typeName)), field(std::move(fieldName)) {}
+    MessageType(std::string typeName, std::string fieldName) : name(std::move(typeName)), field(std::move(fieldName)) {}
     std::string name;
     std::string field = "text";
 };

@@ -31,70 +31,120 @@ std::optional<Key> keyFromScancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
         return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDL_SCANCODE_KP_1));
     switch (code) {
-        case SDL_SCANCODE_0: return Key::Digit0;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_RETURN: return Key::Enter;
-        case SDL_SCANCODE_RETURN2: return Key::Enter;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_DELETE: return Key::Delete;
-        case SDL_SCANCODE_INSERT: return Key::Insert;
-        case SDL_SCANCODE_HOME: return Key::Home;
-        case SDL_SCANCODE_END: return Key::End;
-        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_RALT: return Key::RightAlt;
-        case SDL_SCANCODE_LGUI: return Key::LeftSuper;
-        case SDL_SCANCODE_RGUI: return Key::RightSuper;
-        case SDL_SCANCODE_CAPSLOCK: return Key::CapsLock;
-        case SDL_SCANCODE_KP_PLUS: return Key::Plus;
-        case SDL_SCANCODE_MINUS: return Key::Minus;
-        case SDL_SCANCODE_EQUALS: return Key::Equals;
-        case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
-        case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
-        case SDL_SCANCODE_COMMA: return Key::Comma;
-        case SDL_SCANCODE_PERIOD: return Key::Period;
-        case SDL_SCANCODE_SLASH: return Key::Slash;
-        case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
+        case SDL_SCANCODE_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_RETURN2:
+            return Key::Enter;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
+        case SDL_SCANCODE_INSERT:
+            return Key::Insert;
+        case SDL_SCANCODE_HOME:
+            return Key::Home;
+        case SDL_SCANCODE_END:
+            return Key::End;
+        case SDL_SCANCODE_PAGEUP:
+            return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return Key::PageDown;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return Key::RightAlt;
+        case SDL_SCANCODE_LGUI:
+            return Key::LeftSuper;
+        case SDL_SCANCODE_RGUI:
+            return Key::RightSuper;
+        case SDL_SCANCODE_CAPSLOCK:
+            return Key::CapsLock;
+        case SDL_SCANCODE_KP_PLUS:
+            return Key::Plus;
+        case SDL_SCANCODE_MINUS:
+            return Key::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return Key::Equals;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return Key::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return Key::RightBracket;
+        case SDL_SCANCODE_COMMA:
+            return Key::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return Key::Period;
+        case SDL_SCANCODE_SLASH:
+            return Key::Slash;
+        case SDL_SCANCODE_BACKSLASH:
+            return Key::Backslash;
         // The key left of Enter on ISO keyboards sits where US keyboards have the backslash.
-        case SDL_SCANCODE_NONUSHASH: return Key::Backslash;
-        case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-        case SDL_SCANCODE_APOSTROPHE: return Key::Apostrophe;
-        case SDL_SCANCODE_GRAVE: return Key::Grave;
-        case SDL_SCANCODE_KP_0: return Key::Keypad0;
-        case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
-        case SDL_SCANCODE_KP_MULTIPLY: return Key::KeypadMultiply;
-        case SDL_SCANCODE_KP_DIVIDE: return Key::KeypadDivide;
-        case SDL_SCANCODE_KP_PERIOD: return Key::KeypadPeriod;
-        case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
-        default: return std::nullopt;
+        case SDL_SCANCODE_NONUSHASH:
+            return Key::Backslash;
+        case SDL_SCANCODE_SEMICOLON:
+            return Key::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE:
+            return Key::Apostrophe;
+        case SDL_SCANCODE_GRAVE:
+            return Key::Grave;
+        case SDL_SCANCODE_KP_0:
+            return Key::Keypad0;
+        case SDL_SCANCODE_KP_MINUS:
+            return Key::KeypadMinus;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return Key::KeypadMultiply;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return Key::KeypadDivide;
+        case SDL_SCANCODE_KP_PERIOD:
+            return Key::KeypadPeriod;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::KeypadEnter;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<int> mouseButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return kMouseLeft;
-        case SDL_BUTTON_RIGHT: return kMouseRight;
-        case SDL_BUTTON_MIDDLE: return kMouseMiddle;
-        default: return std::nullopt;  // side buttons have no use here
+        case SDL_BUTTON_LEFT:
+            return kMouseLeft;
+        case SDL_BUTTON_RIGHT:
+            return kMouseRight;
+        case SDL_BUTTON_MIDDLE:
+            return kMouseMiddle;
+        default:
+            return std::nullopt;  // side buttons have no use here
     }
 }
 
 // SDL finger ids are unique per touch device; folding the device in keeps two devices apart
 // in the one id space the application sees.
 int touchIdFromSdl(SDL_TouchID device, SDL_FingerID finger) {
-    const auto mixed = static_cast<std::uint64_t>(finger) ^
-                       (static_cast<std::uint64_t>(device) * 0x9E3779B97F4A7C15ull);
+    const auto mixed =
+        static_cast<std::uint64_t>(finger) ^ (static_cast<std::uint64_t>(device) * 0x9E3779B97F4A7C15ull);
     return static_cast<int>(static_cast<std::uint32_t>(mixed ^ (mixed >> 32)));
 }
 
@@ -126,8 +176,8 @@ void recordEvent(ScriptEvent::Type type, Vec2 position = {}, int button = kMouse
 
 }  // namespace
 
-void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
-                   int screenHeightPixels, float pixelScale) {
+void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels, int screenHeightPixels,
+                   float pixelScale) {
     const PixelSpace space{screenWidthPixels, screenHeightPixels, pixelScale};
     switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -146,8 +196,10 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
                 recordEvent(ScriptEvent::Type::MouseMove, input.mousePosition());
                 return;
             }
-            if (event.type == SDL_MOUSEBUTTONDOWN) input.pressMouse(*button);
-            else input.releaseMouse(*button);
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                input.pressMouse(*button);
+            else
+                input.releaseMouse(*button);
             recordEvent(event.type == SDL_MOUSEBUTTONDOWN ? ScriptEvent::Type::MouseDown : ScriptEvent::Type::MouseUp,
                         input.mousePosition(), *button);
             return;
@@ -156,8 +208,7 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
             input.setMousePresent(true);
             // The precise amount carries the fractions of touchpads; older drivers leave it 0.
-            float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY
-                                                      : static_cast<float>(event.wheel.y);
+            float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
             // With "natural" scrolling SDL reports the flipped amount and says so; undo it so
             // that away from the user stays positive.
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
@@ -174,9 +225,12 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
         case SDL_KEYUP: {
             const std::optional<Key> key = keyFromScancode(event.key.keysym.scancode);
             if (!key) return;
-            if (event.type == SDL_KEYUP) input.releaseKey(*key);
-            else if (!event.key.repeat) input.pressKey(*key);
-            else return;
+            if (event.type == SDL_KEYUP)
+                input.releaseKey(*key);
+            else if (!event.key.repeat)
+                input.pressKey(*key);
+            else
+                return;
             if (InputRecorder* recorder = inputRecorder()) {
                 ScriptEvent recorded;
                 recorded.type = event.type == SDL_KEYUP ? ScriptEvent::Type::KeyUp : ScriptEvent::Type::KeyDown;
@@ -200,11 +254,14 @@ void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
             const SDL_TouchFingerEvent& f = event.tfinger;
             if (f.touchId == SDL_MOUSE_TOUCHID) return;
             // SDL tells no stylus from a finger.
-            const TouchSample sample{touchIdFromSdl(f.touchId, f.fingerId),
-                                     space.fromNormalized(f.x, f.y), f.pressure, TouchKind::Finger};
-            if (event.type == SDL_FINGERDOWN) input.beginTouch(sample);
-            else if (event.type == SDL_FINGERMOTION) input.moveTouch(sample);
-            else input.endTouch(sample.id, sample.position);
+            const TouchSample sample{touchIdFromSdl(f.touchId, f.fingerId), space.fromNormalized(f.x, f.y), f.pressure,
+                                     TouchKind::Finger};
+            if (event.type == SDL_FINGERDOWN)
+                input.beginTouch(sample);
+            else if (event.type == SDL_FINGERMOTION)
+                input.moveTouch(sample);
+            else
+                input.endTouch(sample.id, sample.position);
             if (InputRecorder* recorder = inputRecorder()) recorder->recordTouches(input);
             return;
         }

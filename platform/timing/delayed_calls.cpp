@@ -8,8 +8,8 @@ namespace platform {
 
 void DelayedCalls::schedule(const void* owner, std::string name, double delaySeconds, Operation operation) {
     cancel(owner, name);
-    m_pending.push_back({owner, std::move(name), m_now + std::max(delaySeconds, 0.0), m_nextOrder++,
-                         std::move(operation)});
+    m_pending.push_back(
+        {owner, std::move(name), m_now + std::max(delaySeconds, 0.0), m_nextOrder++, std::move(operation)});
 }
 
 bool DelayedCalls::cancel(const void* owner, std::string_view name) {

@@ -117,9 +117,7 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(sdlWindow(m_window), title.c_str());
 }
 
-bool Window::fullScreen() const {
-    return (SDL_GetWindowFlags(sdlWindow(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool Window::fullScreen() const { return (SDL_GetWindowFlags(sdlWindow(m_window)) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 WindowPlacement Window::placement() const {
     WindowPlacement p;
@@ -192,7 +190,8 @@ bool Window::pollEvent(SDL_Event& event) {
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                     event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     }

@@ -18,9 +18,9 @@ gesso::CommandLineOutcome parse(std::vector<std::string> args) {
 }  // namespace
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto out = parse({"--headless", "--screen", "640x480", "--dpi", "160", "--frames", "12", "--screenshot", "s.png",
-                      "--data-dir", "/tmp/d", "--cache-dir", "/tmp/c", "--platform", "android", "--language", "zh",
-                      "--log", "l.txt", "painting.img"});
+    auto out = parse({"--headless",   "--screen",   "640x480",    "--dpi",  "160",         "--frames",    "12",
+                      "--screenshot", "s.png",      "--data-dir", "/tmp/d", "--cache-dir", "/tmp/c",      "--platform",
+                      "android",      "--language", "zh",         "--log",  "l.txt",       "painting.img"});
     ASSERT_TRUE(out.options) << out.message;
     const auto& o = *out.options;
     EXPECT_TRUE(o.headless);
@@ -55,11 +55,11 @@ TEST(CommandLine, ReadsTheExportRecordAndTimelapseOptions) {
     EXPECT_FALSE(other.options->exporting());
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--export", "out.png"},                       // nothing to export
-        {"--relief", "a.img"},                         // relief without an export
-        {"--export", "o.png", "a.img", "b.img"},       // one target, two files
+        {"--export", "out.png"},                  // nothing to export
+        {"--relief", "a.img"},                    // relief without an export
+        {"--export", "o.png", "a.img", "b.img"},  // one target, two files
         {"--export", "o.png", "--export-dir", "d", "a.img"},
-        {"--timelapse-every", "2"},                    // without --timelapse
+        {"--timelapse-every", "2"},  // without --timelapse
         {"--timelapse", "d", "--timelapse-every", "0"},
     };
     for (const auto& args : bad) {
@@ -80,9 +80,12 @@ TEST(CommandLine, DefaultsWithoutOptions) {
 
 TEST(CommandLine, BadArgumentsAskForExitTwoWithUsage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--screen", "640"},        {"--screen", "0x480"},     {"--screen", "640x480x2"}, {"--screen", "axb"},
-        {"--frames", "-3"},         {"--frames", "many"},      {"--platform", "beos"},    {"--language", "fr"},
-        {"--no-such-option"},       {"--script", "/nonexistent/script.jsonl"},            {"a.img", "b.img"},
+        {"--screen", "640"},       {"--screen", "0x480"},
+        {"--screen", "640x480x2"}, {"--screen", "axb"},
+        {"--frames", "-3"},        {"--frames", "many"},
+        {"--platform", "beos"},    {"--language", "fr"},
+        {"--no-such-option"},      {"--script", "/nonexistent/script.jsonl"},
+        {"a.img", "b.img"},
     };
     for (const auto& args : bad) {
         auto out = parse(args);

@@ -19,10 +19,11 @@ protected:
 
 TEST_F(PaintInfoTest, JsonHasEveryKeyInOrder) {
     const std::vector<std::string> expected = {
-        "id",          "m_smoothess", "_metallic",         "_ambient_occlusion", "_map_ambient",  "m_renderType",
-        "diluteRate",  "pressure",    "m_useHeightMapDraw", "m_blendType",       "m_blendRate",   "m_colorRate",
-        "m_rate_a",    "m_rate_b",    "m_rate_width",      "_paintType",         "_paintTypeRate", "thicknessRate",
-        "thicknessType", "path",      "dynamic"};
+        "id",           "m_smoothess",    "_metallic",     "_ambient_occlusion", "_map_ambient",
+        "m_renderType", "diluteRate",     "pressure",      "m_useHeightMapDraw", "m_blendType",
+        "m_blendRate",  "m_colorRate",    "m_rate_a",      "m_rate_b",           "m_rate_width",
+        "_paintType",   "_paintTypeRate", "thicknessRate", "thicknessType",      "path",
+        "dynamic"};
     platform::OrderedJson json = platform::toJsonValue(PaintInfo{});
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.items()) keys.push_back(key);

@@ -166,9 +166,9 @@ TEST_F(History, UndoAndRedoGiveBackWhatWholeLayerSnapshotsWould) {
     stroke(100, 300, 400, 300);
     addLayer();
     stroke(200, 200, 600, 260);
-    move("back");   // the blank second layer, in place
-    move("back");   // the first layer; the second is not in that record's stack
-    move("next");   // the second layer made again from the history
+    move("back");  // the blank second layer, in place
+    move("back");  // the first layer; the second is not in that record's stack
+    move("next");  // the second layer made again from the history
     move("next");
     // Changes without a record: the next record holds what they changed.
     command("layer:0");
@@ -250,8 +250,8 @@ TEST_F(History, AnImportedPictureIsKeptWholeByTheNextStep) {
 class HistoryBudget : public History {
 protected:
     void band(int k, int width, int height) {
-        const platform::PixelRect rect{(k * 37) % std::max(c->m_width - width, 1), (k * 53) % std::max(c->m_height - height, 1),
-                                       width, height};
+        const platform::PixelRect rect{(k * 37) % std::max(c->m_width - width, 1),
+                                       (k * 53) % std::max(c->m_height - height, 1), width, height};
         platform::gpu::setScissor(rect);
         c->fillTarget(c->currentLayer()->layer.get(), {static_cast<float>(k % 7) / 7, 0.5f, 0.2f, 1});
         platform::gpu::setScissor(std::nullopt);

@@ -221,6 +221,7 @@ TEST_F(Painting, TheComputeModePaintsAComparableStroke) {
     mouseStroke(200, 420, 600, 420);
     const int computeMode = changedRows(before, composite(), 400);
     EXPECT_GT(dabMode, 5);
-    EXPECT_GT(computeMode, dabMode / 3) << computeMode << " rows changed in compute mode, " << dabMode << " in dab mode";
+    EXPECT_GT(computeMode, dabMode / 3) << computeMode << " rows changed in compute mode, " << dabMode
+                                        << " in dab mode";
     EXPECT_LT(computeMode, dabMode * 3);
 }

@@ -12,11 +12,11 @@ using gesso::makeReliefMaps;
 
 TEST(ReliefMaps, HeightTexelsDecodeToSixteenBitsAndBothBlanksToZero) {
     const platform::Bytes texels = {
-        255, 255, 255, 0,    // a composite's blank clear
-        0,   0,   0,   0,    // a layer's blank clear
+        255, 255, 255,  0,     // a composite's blank clear
+        0,   0,   0,    0,     // a layer's blank clear
         9,   0,   0x34, 0x12,  // low byte in blue, high in alpha; red and green are not height
-        255, 255, 255, 255,  // the thickest paint
-        0,   0,   255, 0,    // 255 with other channels: real paint, not the blank
+        255, 255, 255,  255,   // the thickest paint
+        0,   0,   255,  0,     // 255 with other channels: real paint, not the blank
     };
     EXPECT_EQ(decodeHeights(texels), (std::vector<std::uint16_t>{0, 0, 0x1234, 65535, 255}));
 }
@@ -61,12 +61,14 @@ TEST(ReliefMaps, AGentleSlopeHasNoEightBitSteps) {
     std::vector<std::uint16_t> heights(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            heights[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint16_t>(x * x);  // a slope of 2x per texel
+            heights[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint16_t>(x * x);  // a slope of 2x per texel
     const auto maps = makeReliefMaps(w, h, heights, w, h);
     // The red channel falls step by step, one level at a time, never by a jump.
     int largestJump = 0;
     for (int x = 2; x < w - 2; ++x)
-        largestJump = std::max(largestJump, std::abs(int(maps.normals.at(x, 1)[0]) - int(maps.normals.at(x - 1, 1)[0])));
+        largestJump =
+            std::max(largestJump, std::abs(int(maps.normals.at(x, 1)[0]) - int(maps.normals.at(x - 1, 1)[0])));
     EXPECT_LE(largestJump, 1);
     EXPECT_LT(int(maps.normals.at(w - 3, 1)[0]), int(maps.normals.at(2, 1)[0]) - 10);
 }

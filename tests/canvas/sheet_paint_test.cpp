@@ -171,7 +171,7 @@ TEST_F(SheetPaint, ASecondPassBuildsOnTheFirst) {
 // A full-pressure stroke of the thick preset reaches its colour on every sheet a painter can
 // make, and black at full pressure covers what is under it.
 // Each sheet is a case of its own, so that the large sheets run beside the others.
-constexpr const char* kSheetNames[] = {"Start", "NewSheetOfTheDialog", "PaperB", "PaperC", "PaperD",
+constexpr const char* kSheetNames[] = {"Start",           "NewSheetOfTheDialog", "PaperB", "PaperC", "PaperD",
                                        "ImportedPicture", "ClearedAfterPaperC"};
 
 class SheetPaintOnEverySheet : public SheetPaint, public ::testing::WithParamInterface<int> {};
@@ -197,12 +197,24 @@ TEST_P(SheetPaintOnEverySheet, ThickPaintReachesItsColourAndCovers) {
     };
     const Sheet sheets[] = {
         {"start", [] {}},
-        {"new sheet of the dialog", [&] { command("newCanvas", 2); command("paper_a"); }},
+        {"new sheet of the dialog",
+         [&] {
+             command("newCanvas", 2);
+             command("paper_a");
+         }},
         {"paper_b", [&] { command("paper_b"); }},
         {"paper_c", [&] { command("paper_c"); }},
         {"paper_d", [&] { command("paper_d"); }},
-        {"imported picture", [&] { c->openFile(picturePath); run.runFrames(6); }},
-        {"cleared after paper_c", [&] { command("paper_c"); command("clear_button"); }},
+        {"imported picture",
+         [&] {
+             c->openFile(picturePath);
+             run.runFrames(6);
+         }},
+        {"cleared after paper_c",
+         [&] {
+             command("paper_c");
+             command("clear_button");
+         }},
     };
     const platform::Color blue{25 / 255.0f, 55 / 255.0f, 190 / 255.0f, 1};
     const platform::Color teal{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1};
@@ -232,13 +244,16 @@ TEST_P(SheetPaintOnEverySheet, ThickPaintReachesItsColourAndCovers) {
             const Core onBand{420, core.x0, core.x1};
             penStroke(450, 420, 850, 420);
             const Rgb overBand = meanOverCore(composite(), onBand);
-            EXPECT_LE(largestChannelGap(overBand, of(black)), 16) << "black over the blue band gives " << describe(overBand);
+            EXPECT_LE(largestChannelGap(overBand, of(black)), 16)
+                << "black over the blue band gives " << describe(overBand);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SheetPaintOnEverySheet, ::testing::Range(0, 7),
-                         [](const ::testing::TestParamInfo<int>& sheet) { return std::string(kSheetNames[sheet.param]); });
+                         [](const ::testing::TestParamInfo<int>& sheet) {
+                             return std::string(kSheetNames[sheet.param]);
+                         });
 
 // A brush changed between strokes takes effect at its next segment, also when that segment's
 // work region has the size of the last one (the region's targets are then kept).

@@ -109,8 +109,9 @@ TEST(Sheet, ASizeFromTheDialogMakesTheSheetAndABadOneKeepsThePainting) {
         const char* reason;
     };
     platform::setLanguageOverride(platform::Language::ChineseSimplified);
-    for (const Refusal& k : {Refusal{"0", "300", "宽度和高度必须是大于 0 的整数"}, Refusal{"20000", "300", "边长最多为"},
-                             Refusal{"6000", "6000", "画布像素总数最多为 16777216 像素"}}) {
+    for (const Refusal& k :
+         {Refusal{"0", "300", "宽度和高度必须是大于 0 的整数"}, Refusal{"20000", "300", "边长最多为"},
+          Refusal{"6000", "6000", "画布像素总数最多为 16777216 像素"}}) {
         SCOPED_TRACE(std::string(k.width) + " x " + k.height);
         fields.width->setText(k.width);
         fields.height->setText(k.height);
@@ -274,15 +275,18 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
     };
     const platform::ScreenInfo before = platform::screen();
     const Case cases[] = {
-        {"new sheet", [&] {
+        {"new sheet",
+         [&] {
              main.m_button_t = 0;
              main.onButton("paper_b");
          }},
-        {"paper material", [&] {
+        {"paper material",
+         [&] {
              main.m_button_t = 0;
              main.onButton("paperMat_button");
          }},
-        {"screen change", [&] {
+        {"screen change",
+         [&] {
              platform::ScreenInfo turned = before;
              std::swap(turned.width, turned.height);
              platform::setScreen(turned);

@@ -97,7 +97,8 @@ TEST_F(StrokeLook, TheStrokeEndTapersAsThePenLiftsOff) {
     const int nearEnd = paintedRows(colour, static_cast<int>(kRelease) - 25);
     EXPECT_LT(nearEnd * 2, middle) << nearEnd << " rows 25 pixels before the release, " << middle << " in the middle";
     int past = 0;
-    for (int x = static_cast<int>(kRelease) + 6; x < static_cast<int>(kRelease) + 40; ++x) past += paintedRows(colour, x);
+    for (int x = static_cast<int>(kRelease) + 6; x < static_cast<int>(kRelease) + 40; ++x)
+        past += paintedRows(colour, x);
     EXPECT_EQ(past, 0) << "paint past the release point";
 }
 
@@ -113,7 +114,8 @@ TEST_F(StrokeLook, PassesOverWetPaintBuildRelief) {
             for (int y = 270; y < 330; ++y) top = std::max(top, heightAt(data, x, y));
         tops.push_back(top);
     }
-    SCOPED_TRACE(testing::Message() << "tallest after 1, 2, 4, 8 passes: " << tops[0] << ", " << tops[1] << ", " << tops[2] << ", " << tops[3]);
+    SCOPED_TRACE(testing::Message() << "tallest after 1, 2, 4, 8 passes: " << tops[0] << ", " << tops[1] << ", "
+                                    << tops[2] << ", " << tops[3]);
     EXPECT_GT(tops[1], tops[0] * 1.2f) << "2 passes " << tops[1] << ", 1 pass " << tops[0];
     EXPECT_GT(tops[3], tops[1] * 1.1f) << "8 passes " << tops[3] << ", 2 passes " << tops[1];
     // Less each time: a pass from the fourth to the eighth adds less than the second did.
@@ -169,9 +171,12 @@ TEST_F(StrokeLook, YellowIntoWetBlueGivesGreenWhereTheyMeet) {
     const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
     double hue = 0;
     if (hi - lo > 1e-6) {
-        if (hi == r) hue = 60 * std::fmod((g - b) / (hi - lo) + 6, 6.0);
-        else if (hi == g) hue = 60 * ((b - r) / (hi - lo) + 2);
-        else hue = 60 * ((r - g) / (hi - lo) + 4);
+        if (hi == r)
+            hue = 60 * std::fmod((g - b) / (hi - lo) + 6, 6.0);
+        else if (hi == g)
+            hue = 60 * ((b - r) / (hi - lo) + 2);
+        else
+            hue = 60 * ((r - g) / (hi - lo) + 4);
     }
     EXPECT_GT(hue, 80) << "hue " << hue << " of (" << r * 255 << ", " << g * 255 << ", " << b * 255 << ")";
     EXPECT_LT(hue, 170) << "hue " << hue;

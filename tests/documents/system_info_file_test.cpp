@@ -192,7 +192,8 @@ TEST_F(SystemInfoFileTest, AnEmptyFileIsLikeNoFile) {
 }
 
 TEST_F(SystemInfoFileTest, ABrokenFileIsMovedAsideAndTheDefaultsStand) {
-    for (const char* name : {"garbage-settings.json", "truncated-settings.json", "number-beyond-double-settings.json"}) {
+    for (const char* name :
+         {"garbage-settings.json", "truncated-settings.json", "number-beyond-double-settings.json"}) {
         SCOPED_TRACE(name);
         installSettings(name);
         ::testing::internal::CaptureStderr();

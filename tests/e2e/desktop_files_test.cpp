@@ -92,7 +92,7 @@ testing_support::ProgramRun runScript(const TempDir& dir, const std::vector<std:
         frame += 30;
     }
     script.close();
-    std::vector<std::string> args = {"--headless",      "--data-dir", dir.file("data"), "--cache-dir",
+    std::vector<std::string> args = {"--headless",      "--data-dir", dir.file("data"),        "--cache-dir",
                                      dir.file("cache"), "--script",   dir.file("script.jsonl")};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return runProgram(gessoExecutable(), args);
@@ -149,13 +149,14 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
          581},
         {"zoomed, then Ctrl+0",
          {R"("type": "command", "text": "paper_b")", R"("type": "mouse_move", "x": 300, "y": 200)",
-          R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)", R"("type": "key_down", "key": "left_ctrl")",
-          R"("type": "key_down", "key": "0")", R"("type": "key_up", "key": "0")", screenshot(dir, "refit.png")},
+          R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)",
+          R"("type": "key_down", "key": "left_ctrl")", R"("type": "key_down", "key": "0")",
+          R"("type": "key_up", "key": "0")", screenshot(dir, "refit.png")},
          {},
          false},
     };
-    const std::vector<std::string> shots = {"opened.png", "dropped.png", "early.png", "paper_b.png", "zoomed.png",
-                                            "refit.png"};
+    const std::vector<std::string> shots = {"opened.png",  "dropped.png", "early.png",
+                                            "paper_b.png", "zoomed.png",  "refit.png"};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         std::filesystem::remove_all(dir.path() / "data");
@@ -187,10 +188,9 @@ TEST(DesktopFiles, ADroppedFileThatCannotBeReadLeavesThePainting) {
     for (const char* name : {"broken.png", "missing.png"}) {
         SCOPED_TRACE(name);
         std::filesystem::remove_all(dir.path() / "data");
-        auto run = runScript(dir, {R"("type": "drop", "path": ")" + dir.file("portrait.png") + "\"",
-                                   screenshot(dir, "before.png"),
-                                   R"("type": "drop", "path": ")" + dir.file(name) + "\"",
-                                   screenshot(dir, "after.png")});
+        auto run = runScript(
+            dir, {R"("type": "drop", "path": ")" + dir.file("portrait.png") + "\"", screenshot(dir, "before.png"),
+                  R"("type": "drop", "path": ")" + dir.file(name) + "\"", screenshot(dir, "after.png")});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("[info] Cannot open: "), std::string::npos) << run.output;
         const platform::Image before = readPng(dir.file("before.png"));
@@ -217,7 +217,8 @@ TEST(DesktopFiles, ADropAutosavesThePaintingFirst) {
     writePng(dir.path() / "portrait.png", markedPicture(600, 1000, 60));
     std::vector<std::string> lines = {R"("type": "mouse_move", "x": 300, "y": 400)",
                                       R"("type": "mouse_down", "button": 0, "x": 300, "y": 400)"};
-    for (int x = 320; x <= 1000; x += 40) lines.push_back(R"("type": "mouse_move", "x": )" + std::to_string(x) + R"(, "y": 400)");
+    for (int x = 320; x <= 1000; x += 40)
+        lines.push_back(R"("type": "mouse_move", "x": )" + std::to_string(x) + R"(, "y": 400)");
     lines.push_back(R"("type": "mouse_up", "button": 0, "x": 1000, "y": 400)");
     lines.push_back(R"("type": "drop", "path": ")" + dir.file("portrait.png") + "\"");
     lines.push_back(screenshot(dir, "dropped.png"));

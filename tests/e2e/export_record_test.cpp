@@ -88,16 +88,17 @@ struct ScriptWriter {
     void save(const std::string& path) const { testing_support::writeFileBytes(path, text); }
 };
 
-testing_support::ProgramRun runHeadless(const TempDir& dir, const std::string& script, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--screen", kScreen, "--data-dir", dir.file("data"),
+testing_support::ProgramRun runHeadless(const TempDir& dir, const std::string& script,
+                                        std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless",  "--screen",        kScreen,    "--data-dir", dir.file("data"),
                                      "--cache-dir", dir.file("cache"), "--script", script};
     args.insert(args.end(), extra.begin(), extra.end());
     return runProgram(gessoExecutable(), args);
 }
 
 testing_support::ProgramRun runExport(const TempDir& dir, std::vector<std::string> args) {
-    std::vector<std::string> all = {"--screen", kScreen, "--data-dir", dir.file("export-data"), "--cache-dir",
-                                    dir.file("cache")};
+    std::vector<std::string> all = {"--screen",    kScreen,          "--data-dir", dir.file("export-data"),
+                                    "--cache-dir", dir.file("cache")};
     all.insert(all.end(), args.begin(), args.end());
     return runProgram(gessoExecutable(), all);
 }
@@ -269,8 +270,8 @@ TEST_F(PaintedScene, ExportDirConvertsEveryFileAndReportsTheOnesItCannot) {
     fs::copy_file(artwork(), out.path() / "first.img");
     fs::copy_file(exported("image0.png"), out.path() / "second.png");
     testing_support::writeFileBytes(out.file("third.img"), "not an artwork");
-    auto run = runExport(out, {"--export-dir", out.file("pngs"), out.file("first.img"), out.file("third.img"),
-                               out.file("second.png")});
+    auto run = runExport(
+        out, {"--export-dir", out.file("pngs"), out.file("first.img"), out.file("third.img"), out.file("second.png")});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(out.file("third.img") + ": "), std::string::npos) << run.output;
     EXPECT_EQ(filesIn(out.path() / "pngs"), (std::vector<std::string>{"first.png", "second.png"}));
@@ -291,8 +292,8 @@ TEST(Recording, AHeadlessRunRecordedAndReplayedEndsOnTheSameScreen) {
     w.line(R"("type": "pen", "x": 300.25, "y": 200.5, "pressure": 0.375, "tip": false, "tilt_x": 0.25)");
     w.frame += 4;
     w.save(dir.file("in.jsonl"));
-    auto first = runHeadless(dir, dir.file("in.jsonl"), {"--record", dir.file("rec.jsonl"), "--screenshot",
-                                                         dir.file("first.png")});
+    auto first = runHeadless(dir, dir.file("in.jsonl"),
+                             {"--record", dir.file("rec.jsonl"), "--screenshot", dir.file("first.png")});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     // Every event is in the recording, in a script that reads back.
     auto original = platform::loadInputScript(dir.file("in.jsonl"), {"host_pen"});
@@ -323,10 +324,11 @@ TEST(Recording, AKilledRunLeavesAScriptUpToItsLastEvent) {
     w.save(dir.file("in.jsonl"));
     const std::string rec = dir.file("rec.jsonl");
     // The run is killed (SIGKILL: nothing of the program runs after it) in the middle of its events.
-    const std::string shell = "\"$1\" --headless --screen 640x400 --data-dir \"$2\" --cache-dir \"$3\" --script \"$4\" "
-                              "--record \"$5\" & pid=$!; "
-                              "while [ \"$(wc -l < \"$5\" 2>/dev/null || echo 0)\" -lt 50 ]; do sleep 0.05; done; "
-                              "kill -9 $pid; wait $pid; exit 0";
+    const std::string shell =
+        "\"$1\" --headless --screen 640x400 --data-dir \"$2\" --cache-dir \"$3\" --script \"$4\" "
+        "--record \"$5\" & pid=$!; "
+        "while [ \"$(wc -l < \"$5\" 2>/dev/null || echo 0)\" -lt 50 ]; do sleep 0.05; done; "
+        "kill -9 $pid; wait $pid; exit 0";
     auto run = runProgram("/bin/sh", {"-c", shell, "sh", gessoExecutable(), dir.file("data"), dir.file("cache"),
                                       dir.file("in.jsonl"), rec});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -427,7 +429,8 @@ TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
                 int d = 0;
-                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(picture.at(x, y)[c]) - int(previous.at(x, y)[c])));
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(int(picture.at(x, y)[c]) - int(previous.at(x, y)[c])));
                 if (d <= 24) continue;
                 const double sx = x / scale;
                 const double sy = (y - picture.height / 2.0) / scale + kScreenH / 2.0;
@@ -443,7 +446,8 @@ TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
 
     // Every fifth stroke: four pictures, the last one the painting of all twenty strokes.
     TempDir fifth;
-    auto sparse = runHeadless(fifth, dir.file("in.jsonl"), {"--timelapse", fifth.file("lapse"), "--timelapse-every", "5"});
+    auto sparse =
+        runHeadless(fifth, dir.file("in.jsonl"), {"--timelapse", fifth.file("lapse"), "--timelapse-every", "5"});
     ASSERT_EQ(sparse.exitCode, 0) << sparse.output;
     EXPECT_EQ(filesIn(fifth.path() / "lapse"),
               (std::vector<std::string>{"frame_00001.png", "frame_00002.png", "frame_00003.png", "frame_00004.png"}));
@@ -457,8 +461,9 @@ TEST(Timelapse, TheVideoScriptSaysWhenItCannotMakeAVideo) {
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_NE(empty.output.find("holds no pictures"), std::string::npos) << empty.output;
     if (access("/usr/bin/ffmpeg", X_OK) == 0) GTEST_SKIP() << "ffmpeg is installed here";
-    testing_support::writeFileBytes(dir.file("frame_00001.png"), testing_support::readFileBytes(
-                                                                     std::string(GESSO_TEST_SOURCE_DIR) + "/../docs/look-sheet.png"));
+    testing_support::writeFileBytes(
+        dir.file("frame_00001.png"),
+        testing_support::readFileBytes(std::string(GESSO_TEST_SOURCE_DIR) + "/../docs/look-sheet.png"));
     auto run = runProgram("/bin/bash", {script, dir.path().string(), dir.file("out.mp4")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("ffmpeg is not installed"), std::string::npos) << run.output;
@@ -487,7 +492,8 @@ TEST(ReliefExport, AFolderThatCannotBeWrittenGetsNothingAndTheNote) {
     EXPECT_EQ(testing_support::readFileBytes(dir.file("data/export")), "in the way");
     const std::string log = testing_support::readFileBytes(dir.file("log.txt"));
     std::size_t notes = 0;
-    for (std::size_t at = log.find("Save failed"); at != std::string::npos; at = log.find("Save failed", at + 1)) ++notes;
+    for (std::size_t at = log.find("Save failed"); at != std::string::npos; at = log.find("Save failed", at + 1))
+        ++notes;
     EXPECT_EQ(notes, 2u) << log;
     // Below the note's line at the top of the screen, the screen is as it was (but for the brush's
     // outline at the pointer, which fades while the pointer rests).

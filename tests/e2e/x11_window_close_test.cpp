@@ -68,8 +68,8 @@ x.XCloseDisplay(d)
 
 // A new user's session: the program starts in a window, a mouse stroke is painted across it
 // (repeated a few times, so that some fall after the start-up's input cool-down), the title is
-// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row, as an
-// impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
+// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row,
+// as an impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
 const char* const kPaintAndClose = R"sh(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" &
 pid=$!
@@ -110,11 +110,11 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
     for (const char* how : {"close", "term"}) {
         SCOPED_TRACE(how);
         TempDir dir;
-        auto run = runProgram("/usr/bin/xvfb-run",
-                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh",
-                               gessoExecutable(), dir.file("data"), dir.file("cache"), how, kSendClose,
-                               dir.file("closed.png")},
-                              300);
+        auto run =
+            runProgram("/usr/bin/xvfb-run",
+                       {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh", gessoExecutable(),
+                        dir.file("data"), dir.file("cache"), how, kSendClose, dir.file("closed.png")},
+                       300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The title names the unsaved painting with its mark.
         EXPECT_NE(run.output.find("title: *"), std::string::npos) << run.output;
@@ -143,12 +143,13 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         // The next start, headless on a screen of the window's size, resumes the autosave.
         {
             std::ofstream script(dir.file("resume.jsonl"));
-            script << R"({"frame": 200, "type": "command", "text": "paper_screen"})" << "\n";
+            script << R"({"frame": 200, "type": "command", "text": "paper_screen"})"
+                   << "\n";
             script << R"({"frame": 240, "type": "screenshot", "path": ")" << dir.file("resumed.png") << "\"}\n";
         }
-        auto resumed = runProgram(gessoExecutable(), {"--headless", "--screen", "640x480", "--data-dir", dir.file("data"),
-                                                      "--cache-dir", dir.file("cache"), "--script",
-                                                      dir.file("resume.jsonl")});
+        auto resumed =
+            runProgram(gessoExecutable(), {"--headless", "--screen", "640x480", "--data-dir", dir.file("data"),
+                                           "--cache-dir", dir.file("cache"), "--script", dir.file("resume.jsonl")});
         ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
         platform::Image image = readPng(dir.file("resumed.png"));
         ASSERT_EQ(image.width, 640);

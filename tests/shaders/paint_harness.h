@@ -27,20 +27,20 @@ struct Brush {
     float p = 0.5f;           // thickness
     float heightMapRate = 1;  // the global thickness slider
     float thicknessRate = 0.5f;
-    int paintModel = 4;       // "m_useHeightMap": Brush Stroke
-    int renderType = 1;       // Thick
+    int paintModel = 4;  // "m_useHeightMap": Brush Stroke
+    int renderType = 1;  // Thick
     int blendType = 0;
     float blendRatio = 0.05f;  // the brush's y
     float colorRate = 0.5f;
     float diluteRate = 0.3f;
-    int coverMode = 0;  // "_paintType"
+    int coverMode = 0;     // "_paintType"
     float coverRate = 10;  // "_paintTypeRate"
     float metallic = 0;
     float smoothness = 1;
     float ambientOcclusion = 1;
     float pickUpRatio = 0.3f;  // the preset's m_blendRate (the pick-up ratio on canvas type 2)
     int canvasType = 1;
-    int tool = 0;  // 0 paint, 3 smudge, 5 eraser
+    int tool = 0;         // 0 paint, 3 smudge, 5 eraser
     bool washing = true;  // reset_color
     platform::Color color{0.8f, 0.2f, 0.1f, 1};
 };
@@ -119,9 +119,9 @@ private:
     std::vector<std::shared_ptr<gesso::DrawLayer>> m_layers;
     std::shared_ptr<platform::RenderTarget> m_layerColour, m_layerData, m_layerInfo;
     // The engine's canvas targets.
-    std::shared_ptr<platform::RenderTarget> layer, tempBuffer, tempBufferHeight, texture, texture_t, tex_t,
-        m_paperInfo, m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopyHeight, colorPaper,
-        colorBuffer, m_colorBuffer;
+    std::shared_ptr<platform::RenderTarget> layer, tempBuffer, tempBufferHeight, texture, texture_t, tex_t, m_paperInfo,
+        m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopyHeight, colorPaper, colorBuffer,
+        m_colorBuffer;
     std::shared_ptr<platform::CpuImage> texCopy;
     std::vector<std::shared_ptr<platform::RenderTarget>> rt, mrt;
     std::unique_ptr<gesso::DabRenderer> m_renderer;

@@ -39,9 +39,12 @@ Hsv hsvOf(Color c) {
     double hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b}), d = hi - lo;
     double h = 0;
     if (d > 1e-6) {
-        if (hi == c.r) h = std::fmod((c.g - c.b) / d + 6.0, 6.0);
-        else if (hi == c.g) h = (c.b - c.r) / d + 2.0;
-        else h = (c.r - c.g) / d + 4.0;
+        if (hi == c.r)
+            h = std::fmod((c.g - c.b) / d + 6.0, 6.0);
+        else if (hi == c.g)
+            h = (c.b - c.r) / d + 2.0;
+        else
+            h = (c.r - c.g) / d + 4.0;
     }
     return {h * 60.0, hi > 0 ? d / hi : 0.0, hi};
 }
@@ -91,13 +94,14 @@ TEST_F(PaintAlong, WetPaintMixesAsPigmentWhereTheStrokesMeet) {
         const Color mixed = mean(c, 70, kMidY - 3, 40, 6);
         Hsv hsv = hsvOf(mixed);
         if (hsv.hue > 180) hsv.hue -= 360;
-        EXPECT_GE(hsv.hue, pair.hueLow) << "hue " << hsv.hue << " of (" << mixed.r << ", " << mixed.g << ", " << mixed.b << ")";
+        EXPECT_GE(hsv.hue, pair.hueLow) << "hue " << hsv.hue << " of (" << mixed.r << ", " << mixed.g << ", " << mixed.b
+                                        << ")";
         EXPECT_LE(hsv.hue, pair.hueHigh) << "hue " << hsv.hue;
         EXPECT_GT(hsv.saturation, pair.minSaturation) << "saturation " << hsv.saturation;
         // Mixed, not the laid paint over the ground: it differs clearly from both.
         const Hsv laid = hsvOf(pair.laid);
-        const double fromLaid = std::abs(mixed.r - pair.laid.r) + std::abs(mixed.g - pair.laid.g) +
-                                std::abs(mixed.b - pair.laid.b);
+        const double fromLaid =
+            std::abs(mixed.r - pair.laid.r) + std::abs(mixed.g - pair.laid.g) + std::abs(mixed.b - pair.laid.b);
         EXPECT_GT(fromLaid, 0.12) << "the laid paint alone (hue " << laid.hue << ")";
         if (pair.ground.r > 0.9f) {
             EXPECT_GT(hsv.value, 0.8) << "pink is light";
@@ -158,7 +162,8 @@ TEST_F(PaintAlong, PassesBuildReliefUpToTheViscosityBound) {
     EXPECT_GT(tops[1], tops[0] * 1.3) << "2 passes " << tops[1] << " over 1 pass " << tops[0];
     EXPECT_GT(tops[3], tops[2] * 1.05) << "8 passes " << tops[3] << " over 4 " << tops[2];
     // Less each time, and no further after the bound.
-    EXPECT_LT((tops[4] - tops[3]) / 8, (tops[1] - tops[0]) * 0.5) << "a pass of 8 to 16 adds " << (tops[4] - tops[3]) / 8;
+    EXPECT_LT((tops[4] - tops[3]) / 8, (tops[1] - tops[0]) * 0.5)
+        << "a pass of 8 to 16 adds " << (tops[4] - tops[3]) / 8;
     EXPECT_LT(tops[4], tops[0] * 4.0) << "bounded: 16 passes " << tops[4] << ", 1 pass " << tops[0];
 }
 
@@ -283,7 +288,8 @@ TEST_F(PaintAlong, ASlowPressureRampShowsNoSteps) {
     ASSERT_GT(h.back(), h.front() + 0.01) << "the body grows with the pressure";
     double heightStep = 0, colourBend = 0;
     for (std::size_t i = 1; i < h.size(); ++i) heightStep = std::max(heightStep, std::abs(h[i] - h[i - 1]));
-    for (std::size_t i = 1; i + 1 < l.size(); ++i) colourBend = std::max(colourBend, std::abs(l[i + 1] - 2 * l[i] + l[i - 1]));
+    for (std::size_t i = 1; i + 1 < l.size(); ++i)
+        colourBend = std::max(colourBend, std::abs(l[i + 1] - 2 * l[i] + l[i - 1]));
     EXPECT_LT(heightStep, 0.5 / 255) << "largest change of height between neighbours " << heightStep * 255 << " / 255";
     EXPECT_LT(colourBend, 2.5 / 255) << "largest bend of brightness along the ramp " << colourBend * 255 << " / 255";
 }

@@ -44,7 +44,8 @@ double roughness(const Image& data, int x0, int x1, int y0, int y1, int dir) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            double d = PaintHarness::heightAt(data, x + (dir == 0), y + (dir == 1)) - PaintHarness::heightAt(data, x, y);
+            double d =
+                PaintHarness::heightAt(data, x + (dir == 0), y + (dir == 1)) - PaintHarness::heightAt(data, x, y);
             sum += d * d;
             ++n;
         }
@@ -348,8 +349,7 @@ TEST_F(PaintLook, EveryPaintModelAndRenderTypeLooksDifferent) {
         Image data = canvas.layerData();
         Look look;
         for (int dy = -14; dy <= 14; ++dy)
-            for (int x : {100, 104})
-                look.profile.push_back(PaintHarness::heightAt(data, x, kMidY + dy));
+            for (int x : {100, 104}) look.profile.push_back(PaintHarness::heightAt(data, x, kMidY + dy));
         look.colour = mean(canvas.composite(), 95, kMidY - 8, 20, 16);
         return look;
     };
@@ -357,17 +357,20 @@ TEST_F(PaintLook, EveryPaintModelAndRenderTypeLooksDifferent) {
         double d = 0;
         for (std::size_t i = 0; i < a.profile.size(); ++i) d += std::abs(a.profile[i] - b.profile[i]);
         d /= static_cast<double>(a.profile.size());
-        double c = std::abs(a.colour.r - b.colour.r) + std::abs(a.colour.g - b.colour.g) + std::abs(a.colour.b - b.colour.b);
+        double c =
+            std::abs(a.colour.r - b.colour.r) + std::abs(a.colour.g - b.colour.g) + std::abs(a.colour.b - b.colour.b);
         return d + c * 0.1;
     };
     std::vector<Look> models;
     for (int m = 0; m <= 6; ++m) models.push_back(lookOf(m, 1));
     for (int i = 0; i < 7; ++i)
-        for (int j = i + 1; j < 7; ++j) EXPECT_GT(distance(models[i], models[j]), 0.004) << "models " << i << " and " << j;
+        for (int j = i + 1; j < 7; ++j)
+            EXPECT_GT(distance(models[i], models[j]), 0.004) << "models " << i << " and " << j;
     std::vector<Look> renders;
     for (int r = 0; r <= 2; ++r) renders.push_back(lookOf(4, r));
     for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) EXPECT_GT(distance(renders[i], renders[j]), 0.004) << "render types " << i << " and " << j;
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(distance(renders[i], renders[j]), 0.004) << "render types " << i << " and " << j;
 }
 
 }  // namespace

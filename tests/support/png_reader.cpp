@@ -35,13 +35,15 @@ RawPng readRawPng(const std::string& path) {
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     bytes.resize(rowBytes * static_cast<std::size_t>(out.height));
     rows.resize(static_cast<std::size_t>(out.height));
-    for (int y = 0; y < out.height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + rowBytes * static_cast<std::size_t>(y);
+    for (int y = 0; y < out.height; ++y)
+        rows[static_cast<std::size_t>(y)] = bytes.data() + rowBytes * static_cast<std::size_t>(y);
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     const std::size_t count = static_cast<std::size_t>(out.width) * out.height * out.channels;
     out.samples.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        out.samples[i] = out.bitDepth == 16 ? static_cast<std::uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]) : bytes[i];
+        out.samples[i] =
+            out.bitDepth == 16 ? static_cast<std::uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]) : bytes[i];
     out.ok = true;
     return out;
 }

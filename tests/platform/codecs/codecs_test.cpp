@@ -181,7 +181,8 @@ TEST(ImageDecoding, AClaimBeyondTheLimitsIsRefusedFromTheHeader) {
         const char* file;
         const char* size;
     };
-    for (const Case& c : {Case{"claims-16384-square.png", "16384 x 16384"}, Case{"claims-16000-square.jpg", "16000 x 16000"}}) {
+    for (const Case& c :
+         {Case{"claims-16384-square.png", "16384 x 16384"}, Case{"claims-16000-square.jpg", "16000 x 16000"}}) {
         Result<Image> image = decodeImage(fixture(c.file), sheet);
         ASSERT_FALSE(image.ok()) << c.file;
         EXPECT_NE(image.message().find(c.size), std::string::npos) << image.message();

@@ -17,8 +17,10 @@ public:
         if (const char* v = std::getenv("LP_NUM_THREADS")) m_before = v;
     }
     ~RasterVariable() {
-        if (m_before) setenv("LP_NUM_THREADS", m_before->c_str(), 1);
-        else unsetenv("LP_NUM_THREADS");
+        if (m_before)
+            setenv("LP_NUM_THREADS", m_before->c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
     }
     static std::optional<std::string> now() {
         const char* v = std::getenv("LP_NUM_THREADS");

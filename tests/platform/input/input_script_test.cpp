@@ -147,16 +147,15 @@ TEST(InputScript, DefaultsAndSkippedLines) {
 }
 
 TEST(InputScript, ManyEventsInOneFrameApplyInFileOrder) {
-    Result<InputScript> script = parseInputScript(
-        R"({"frame": 2, "type": "command", "text": "a"})"
-        "\n"
-        R"({"frame": 2, "type": "mouse_down", "x": 5, "y": 5})"
-        "\n"
-        R"({"frame": 2, "type": "mouse_up", "x": 6, "y": 6})"
-        "\n"
-        R"({"frame": 2, "type": "command", "text": "b"})"
-        "\n"
-        R"({"frame": 4, "type": "command", "text": "c"})");
+    Result<InputScript> script = parseInputScript(R"({"frame": 2, "type": "command", "text": "a"})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "mouse_down", "x": 5, "y": 5})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "mouse_up", "x": 6, "y": 6})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "command", "text": "b"})"
+                                                  "\n"
+                                                  R"({"frame": 4, "type": "command", "text": "c"})");
     ASSERT_TRUE(script.ok()) << script.message();
     ScriptRun run{*script, {}, {}};
     run.frame(0);
@@ -256,8 +255,7 @@ TEST(InputScript, MessagesAreOnlyTheTypesTheProgramNames) {
 // empty path is the line's error rather than a drop of nothing.
 TEST(InputScript, AMessageTypeCarriesTheFieldTheProgramNames) {
     const std::vector<MessageType> types = {"note", {"drop", "path"}};
-    Result<InputScript> script = parseInputScript(
-        R"({"frame": 1, "type": "drop", "path": "/tmp/picture.png"})", types);
+    Result<InputScript> script = parseInputScript(R"({"frame": 1, "type": "drop", "path": "/tmp/picture.png"})", types);
     ASSERT_TRUE(script.ok()) << script.message();
     ScriptRun run{*script, {}, {}};
     run.frame(1);

@@ -58,8 +58,7 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
     return e;
 }
 
-SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y, float pressure = 1,
-                      SDL_TouchID device = 3) {
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y, float pressure = 1, SDL_TouchID device = 3) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = device;
@@ -146,14 +145,22 @@ TEST(SdlInput, KeysByPlaceWithModifiersApart) {
         Key key;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_Z, Key::Z},
-        {SDL_SCANCODE_1, Key::Digit1},      {SDL_SCANCODE_0, Key::Digit0},
-        {SDL_SCANCODE_F12, Key::F12},       {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
-        {SDL_SCANCODE_RCTRL, Key::RightCtrl}, {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-        {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LALT, Key::LeftAlt},
-        {SDL_SCANCODE_RGUI, Key::RightSuper}, {SDL_SCANCODE_RETURN, Key::Enter},
-        {SDL_SCANCODE_TAB, Key::Tab},       {SDL_SCANCODE_KP_PLUS, Key::Plus},
-        {SDL_SCANCODE_KP_0, Key::Keypad0},  {SDL_SCANCODE_KP_9, Key::Keypad9},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Digit1},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RCTRL, Key::RightCtrl},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_LALT, Key::LeftAlt},
+        {SDL_SCANCODE_RGUI, Key::RightSuper},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_TAB, Key::Tab},
+        {SDL_SCANCODE_KP_PLUS, Key::Plus},
+        {SDL_SCANCODE_KP_0, Key::Keypad0},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
         {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
     };
     for (const Case& c : cases) {
