@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codecs/png_codec.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,14 +19,9 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::readPng;
 
-platform::Image readPng(const std::string& path) {
-    const std::string bytes = testing_support::readFileBytes(path);
-    platform::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    auto image = platform::decodePng(view);
-    return image ? std::move(*image) : platform::Image{};
-}
+namespace {
 
 void writePng(const std::filesystem::path& path, const platform::Image& image) {
     auto png = platform::encodePng(image);

@@ -27,19 +27,14 @@ using testing_support::readRawPng;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::readPng;
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kScreenW = 640, kScreenH = 400;
 const std::string kScreen = "640x400";
-
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
-}
 
 // The mean difference per channel of two images of one size, in 0..255; -1 when their sizes differ.
 double meanDifference(const platform::Image& a, const platform::Image& b) {

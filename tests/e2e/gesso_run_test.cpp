@@ -8,6 +8,7 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,19 +16,14 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::readPng;
+
 namespace {
 
 // Every run keeps its files in the test's own folders.
 std::vector<std::string> withFolders(const TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", dir.file("data"), "--cache-dir", dir.file("cache")});
     return args;
-}
-
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codecs/png_codec.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,18 +17,13 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::readPng;
+
 namespace {
 
 struct Point {
     float x, y;
 };
-
-platform::Image readPng(const std::string& path) {
-    const std::string bytes = testing_support::readFileBytes(path);
-    platform::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    auto image = platform::decodePng(view);
-    return image ? std::move(*image) : platform::Image{};
-}
 
 float distanceToPath(const std::vector<Point>& path, Point p) {
     float best = 1e9f;

@@ -11,6 +11,7 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,14 +19,9 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::readPng;
 
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
-}
+namespace {
 
 int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
     int d = 0;

@@ -6,7 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/codecs/png_codec.h"
+#include "platform/files/file_system.h"
+
 namespace testing_support {
+
+platform::Image readPng(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return {};
+    auto image = platform::decodePng(*bytes);
+    return image ? std::move(*image) : platform::Image{};
+}
 
 RawPng readRawPng(const std::string& path) {
     RawPng out;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/image.h"
+
 namespace testing_support {
 
 // A PNG as it is stored, without conversion: its bit depth, colour type and samples (top row
@@ -23,5 +25,8 @@ struct RawPng {
 };
 
 RawPng readRawPng(const std::string& path);
+
+// A PNG file decoded as the program decodes it; an empty image when it is missing or broken.
+platform::Image readPng(const std::string& path);
 
 }  // namespace testing_support
