@@ -51,6 +51,7 @@ class Camera;
 class Scene;
 class SceneObject;
 struct OverlayHit;
+struct PenState;
 }  // namespace platform
 
 namespace gesso {
@@ -277,6 +278,7 @@ public:
     platform::Vec2 pointerPosition(PointerUse use) const;
     static PointerReceiver* receiverOf(platform::SceneObject* object);
     void stylusScan();
+    void mouseTakesInputBack(const platform::PenState& pen, bool noTouches);
     void followPenEnd();
     // Keys of the per-frame step; true when one of them ends the step.
     bool keyboardShortcuts();

@@ -123,6 +123,7 @@ void bufferTemp::frameStep() {
     m_drawTools = input.penPresent();
     if (m_sysInfo.manualToolsType == 0 && pen.present && pen.pressure > 0) m_drawToolsType = 1;
     stylusScan();
+    mouseTakesInputBack(pen, touches.empty());
     followPenEnd();
 
     rightDragContinue();
@@ -159,6 +160,17 @@ void bufferTemp::frameStep() {
     if (input.keyHeld(Key::R)) onButton("showDraw");
     if (input.keyHeld(Key::Y)) onButton("sys");
     if (input.keyHeld(Key::M)) onButton("listDraw");
+}
+
+// With the input type chosen automatically, a left press of the mouse while no pen is near the
+// tablet and nothing touches the screen gives the input back to the mouse: a painter who put the
+// pen down paints with the mouse again without a trip to the settings.
+void bufferTemp::mouseTakesInputBack(const platform::PenState& pen, bool noTouches) {
+    if (m_sysInfo.manualToolsType != 0 || mouse_t != 0) return;
+    if (m_drawToolsType != 1 && m_drawToolsType != 3) return;
+    if (pen.present || pen.inRange || !noTouches) return;
+    if (!platform::input().mouseDown(platform::kMouseLeft)) return;
+    m_drawToolsType = 0;
 }
 
 void bufferTemp::stylusScan() {

@@ -423,3 +423,55 @@ TEST_F(PointerInput, TheLKeyTakesTheNextLayerForTheNextStroke) {
         }
     }
 }
+
+// With the input type chosen automatically, the pen takes the input while it is near the tablet;
+// once it is away, a mouse press paints with the mouse again, and a stylus touch likewise.
+TEST_F(PointerInput, TheMousePaintsAgainOnceThePenOrStylusIsAway) {
+    c->m_sysInfo.manualToolsType = 0;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> away;
+        int typeWhileAway;
+    };
+    const std::vector<Case> cases = {
+        {"pen",
+         {{1, R"("type": "pen", "x": 100, "y": 100, "pressure": 0.6, "tip": true, "in_range": true)"},
+          {3, R"("type": "pen", "x": 140, "y": 110, "pressure": 0.6, "tip": true, "in_range": true)"},
+          {5, R"("type": "pen", "x": 140, "y": 110, "pressure": 0, "tip": false, "in_range": true)"},
+          {7, R"("type": "pen", "present": false)"}},
+         1},
+        {"stylus",
+         {{1, R"("type": "touches", "touches": [{"id": 7, "x": 100, "y": 100, "pressure": 0.8, "kind": "stylus"}])"},
+          {5, R"("type": "touches", "touches": [])"}},
+         3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->m_drawToolsType = 0;
+        script(k.away);
+        run.runFrames(10);
+        EXPECT_EQ(c->m_drawToolsType, k.typeWhileAway);
+        EXPECT_EQ(c->mouse_t, 0);
+        c->m_button_t = 0;
+        c->m_pointList.clear();
+        script({{1, R"("type": "mouse_down", "x": 300, "y": 300, "button": 0)"},
+                {3, R"("type": "mouse_move", "x": 340, "y": 310)"}});
+        run.runFrames(4);
+        EXPECT_EQ(c->m_drawToolsType, 0);
+        EXPECT_EQ(c->mouse_t, 1) << "the mouse press starts a stroke";
+        EXPECT_FALSE(c->m_pointList.empty());
+        script({{1, R"("type": "mouse_up", "x": 340, "y": 310, "button": 0)"}});
+        run.runFrames(6);
+    }
+}
+
+// While the pen hovers near the tablet, the press that the system makes of its tip is the pen's.
+TEST_F(PointerInput, AMousePressWhileThePenHoversKeepsThePen) {
+    c->m_sysInfo.manualToolsType = 0;
+    c->m_drawToolsType = 1;
+    script({{1, R"("type": "pen", "x": 100, "y": 100, "pressure": 0, "tip": false, "in_range": true)"},
+            {2, R"("type": "mouse_down", "x": 100, "y": 100, "button": 0)"},
+            {4, R"("type": "mouse_up", "x": 100, "y": 100, "button": 0)"}});
+    run.runFrames(6);
+    EXPECT_EQ(c->m_drawToolsType, 1);
+}
