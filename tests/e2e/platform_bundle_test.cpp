@@ -66,12 +66,13 @@ TEST(FreshStart, ThePaperFillsTheCanvasAreaLitAndGrained) {
     const platform::Image& shot = start.screenshot;
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 800);
-    // Every tile of the screen is warm, light paper whose grain the light shades; no tile is the
-    // clear colour, and none is flat.
+    // Every tile of the painting area is warm, light paper whose grain the light shades; no tile
+    // is the clear colour, and none is flat. The outer ring of tiles holds the screen's toolbars,
+    // sliders and buttons.
     constexpr int kTiles = 8;
     const int tw = shot.width / kTiles, th = shot.height / kTiles;
-    for (int ty = 0; ty < kTiles; ++ty) {
-        for (int tx = 0; tx < kTiles; ++tx) {
+    for (int ty = 1; ty < kTiles - 1; ++ty) {
+        for (int tx = 1; tx < kTiles - 1; ++tx) {
             TileStats s = tileStats(shot, tx * tw, ty * th, tw, th);
             SCOPED_TRACE("tile " + std::to_string(tx) + "," + std::to_string(ty));
             EXPECT_GT(s.mean[0], 170.0);
@@ -106,14 +107,21 @@ TEST(FreshStart, EveryBundlePlatformOpensItsBundleAndLooksLikeLinux) {
 
         ASSERT_EQ(other.screenshot.width, linux.screenshot.width);
         ASSERT_EQ(other.screenshot.height, linux.screenshot.height);
+        // The painting area, inside the outer eighth that holds the screen's panels (the swatch
+        // shows each platform's first brush colour).
+        const platform::Image& a = linux.screenshot;
         double totalDiff = 0;
         int largeDiffs = 0;
-        for (std::size_t i = 0; i < linux.screenshot.pixels.size(); ++i) {
-            const int d = std::abs(int(other.screenshot.pixels[i]) - int(linux.screenshot.pixels[i]));
-            totalDiff += d;
-            if (d > 24) ++largeDiffs;
-        }
-        EXPECT_LT(totalDiff / linux.screenshot.pixels.size(), 1.5);
-        EXPECT_LT(largeDiffs, static_cast<int>(linux.screenshot.pixels.size() / 1000));
+        std::size_t compared = 0;
+        for (int y = a.height / 8; y < a.height - a.height / 8; ++y)
+            for (int x = a.width / 8; x < a.width - a.width / 8; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    const int d = std::abs(int(other.screenshot.at(x, y)[ch]) - int(a.at(x, y)[ch]));
+                    totalDiff += d;
+                    if (d > 24) ++largeDiffs;
+                    ++compared;
+                }
+        EXPECT_LT(totalDiff / static_cast<double>(compared), 1.5);
+        EXPECT_LT(largeDiffs, static_cast<int>(compared / 1000));
     }
 }
