@@ -444,9 +444,11 @@ SceneObject* MainLayout::configMenu(bufferTemp& engine, int type) {
 
 void MainLayout::layoutStartupPanels(bufferTemp& engine) {
     platform::Scene& scene = engine.scene();
+    // The size slider starts at its middle, and the brush at the size the slider gives there: the
+    // knob shows the brush as it is, and the first move of the slider goes on from it.
     if (ui_touch* size = panelOf(scene.find("slider_size"))) {
         size->m_speed = 0.5f;
-        engine.m_info.size = static_cast<int>(engine.m_draw_size * 0.5f);
+        engine.m_info.size = static_cast<int>(engine.m_draw_size * std::pow(0.5f, engine.size_scale));
     }
     if (ui_touch* houdu = panelOf(scene.find("slider_houdu")); houdu && engine.houdu_scale != 0) {
         houdu->m_speed = std::pow(engine.m_heightMapRate, 1 / engine.houdu_scale);
