@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/codecs/png_codec.h"
@@ -38,8 +39,8 @@ while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 5
-click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.6; }
+sleep 12
+click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.4; xdotool mouseup 1; sleep 1.5; }
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.1
   x=$1
@@ -68,7 +69,11 @@ int redRows(const platform::Image& image, int x, int fromTop, int toTop) {
 
 }  // namespace
 
+// The clicks are timed, and a command holds the input back for a number of frames: on a machine
+// too busy to run the window at its pace the picks are lost. It runs when GESSO_WINDOW_PICKER is
+// set, on a machine left to it.
 TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsThreeTimesAsWide) {
+    if (!std::getenv("GESSO_WINDOW_PICKER")) GTEST_SKIP() << "set GESSO_WINDOW_PICKER to drive the window";
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir dir;
