@@ -39,7 +39,17 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"android", "ios", "windows", "macos", "linux"}));
     app.add_option("--language", cl.language, "Interface language")->check(CLI::IsMember({"en", "zh"}));
     app.add_option("--log", cl.logPath, "Also write the log to this file");
-    app.add_option("file", cl.openPath, "An image or artwork file to open");
+    auto* exportOne = app.add_option("--export", cl.exportPath, "Export FILE as this PNG without a window, then exit");
+    auto* exportMany =
+        app.add_option("--export-dir", cl.exportDir, "Export every FILE as NAME.png into this folder, then exit");
+    exportOne->excludes(exportMany);
+    app.add_flag("--relief", cl.exportRelief, "With --export: also NAME_height.png and NAME_normal.png");
+    app.add_option("--record", cl.recordPath, "Write every input event as a script to this new file");
+    auto* timelapse = app.add_option("--timelapse", cl.timelapseDir, "Write a numbered PNG after every stroke here");
+    app.add_option("--timelapse-every", cl.timelapseEvery, "With --timelapse: a picture every N strokes")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(timelapse);
+    app.add_option("file", cl.openPaths, "An image or artwork file to open (several with --export-dir)");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
@@ -50,17 +60,28 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion&) {
         return {std::nullopt, 0, "gesso 0.1.0\n"};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, std::string(e.what()) + "\nusage: " + app.get_name() + " " +
-                                     "[--headless] [--screen WxH] [--dpi N] [--frames N] [--script FILE] "
-                                     "[--screenshot FILE] [--data-dir DIR] [--cache-dir DIR] "
-                                     "[--platform android|ios|windows|macos|linux] [--language en|zh] "
-                                     "[--log FILE] [FILE]\n"};
+        return {std::nullopt, 2,
+                std::string(e.what()) + "\nusage: " + app.get_name() + " " +
+                    "[--headless] [--screen WxH] [--dpi N] [--frames N] [--script FILE] "
+                    "[--screenshot FILE] [--data-dir DIR] [--cache-dir DIR] "
+                    "[--platform android|ios|windows|macos|linux] [--language en|zh] "
+                    "[--log FILE] [--record FILE] [--timelapse DIR [--timelapse-every N]] "
+                    "[--export OUT.png [--relief] FILE | --export-dir DIR [--relief] FILE...] "
+                    "[FILE]\n"};
     }
     if (!screen.empty()) {
         if (!parseScreenSize(screen, cl.screenWidth, cl.screenHeight))
-            return {std::nullopt, 2, "--screen: expected WxH with positive sizes, e.g. 1280x800\nusage: gesso --help\n"};
+            return {std::nullopt, 2,
+                    "--screen: expected WxH with positive sizes, e.g. 1280x800\nusage: gesso --help\n"};
         cl.screenGiven = true;
     }
+    if (cl.exportRelief && !cl.exporting())
+        return {std::nullopt, 2, "--relief: needs --export or --export-dir\nusage: gesso --help\n"};
+    if (cl.exporting() && cl.openPaths.empty())
+        return {std::nullopt, 2, "--export: name the file to export\nusage: gesso --help\n"};
+    if (cl.openPaths.size() > 1 && cl.exportDir.empty())
+        return {std::nullopt, 2, "several files: only --export-dir takes more than one\nusage: gesso --help\n"};
+    if (!cl.openPaths.empty()) cl.openPath = cl.openPaths.front();
     return {cl, 0, {}};
 }
 

@@ -133,6 +133,36 @@ BENCHMARK(BM_Dabs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The cases scripts/bench-peer.sh sets beside the CPU brush engine: radius 10, 50 and 150 (tips of
+// 20, 100 and 300 on a 2000 x 1050 sheet, dab material); the segment's spacing is 1 pixel below
+// a tip of 167 and 2 pixels above. Process CPU time, the llvmpipe threads included, stands beside
+// the wall time.
+void BM_PeerDabs(benchmark::State& state) {
+    Painting painting(2000, 1050);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    painting.canvas().gpu_draw = 0;
+    const int tip = 2 * static_cast<int>(state.range(0));
+    painting.startStroke(400, 525, tip);
+    long long dabs = 0;
+    for (auto _ : state) {
+        dabs += painting.segment(24);
+        platform::gpu::finish();
+    }
+    state.counters["dabs"] = static_cast<double>(dabs);
+    state.counters["dabs_per_s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PeerDabs)
+    ->ArgName("radius")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // One segment of tip size 20 whose move places the given number of dabs: 10 pixels from a pen
 // at rest place 7, a move of 1.5 pixels places 2, the fewest a segment places.
 void BM_Segment(benchmark::State& state) {
@@ -143,17 +173,23 @@ void BM_Segment(benchmark::State& state) {
     }
     const float move = state.range(0) == 7 ? 10.0f : 1.5f;
     painting.startStroke(400, 500, 20);
-    long long dabs = 0;
+    long long dabs = 0, draws = 0, copies = 0;
     for (auto _ : state) {
         // Each segment starts from a pen at rest on its last target, so every one places the same.
         state.PauseTiming();
         painting.startStroke(400, 500, 20);
         platform::gpu::finish();
+        const platform::gpu::PassCounts before = platform::gpu::passCounts();
         state.ResumeTiming();
         dabs += painting.segment(move);
         platform::gpu::finish();
+        draws += platform::gpu::passCounts().draws - before.draws;
+        copies += platform::gpu::passCounts().copies - before.copies;
     }
-    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["dabs_per_segment"] = static_cast<double>(dabs) / n;
+    state.counters["draws_per_segment"] = static_cast<double>(draws) / n;
+    state.counters["copies_per_segment"] = static_cast<double>(copies) / n;
 }
 BENCHMARK(BM_Segment)->ArgName("dabs")->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,8 +19,8 @@ inline constexpr std::array<std::string_view, 3> kBlendTypeLabels = {"Uniform", 
 // reset_color ("resetColor_button")
 inline constexpr std::array<std::string_view, 2> kResetColorLabels = {"No Pen Washing", "Pen Washing"};
 // m_paintType ("type")
-inline constexpr std::array<std::string_view, 7> kPaintTypeLabels = {
-    "Transparent", "Blend", "Thick", "Moist", "Brush Stroke", "Grain", "Basic Model"};
+inline constexpr std::array<std::string_view, 7> kPaintTypeLabels = {"Transparent",  "Blend", "Thick",      "Moist",
+                                                                     "Brush Stroke", "Grain", "Basic Model"};
 // m_grainType ("grainType")
 inline constexpr std::array<std::string_view, 2> kGrainTypeLabels = {"Scale", "Tile"};
 // _paintType ("_paintType"), the cover mode
@@ -29,8 +29,8 @@ inline constexpr std::array<std::string_view, 3> kCoverModeLabels = {"Overlay", 
 inline constexpr std::array<std::string_view, 3> kShapePressureLabels = {"Static", "Dynamics", "Dynamics2"};
 inline constexpr std::array<std::string_view, 3> kPaintPressureLabels = kShapePressureLabels;
 // m_grainPressureType
-inline constexpr std::array<std::string_view, 5> kGrainPressureLabels = {"Static", "Dynamics", "Dynamics2",
-                                                                         "Dynamics3", "Dynamics4"};
+inline constexpr std::array<std::string_view, 5> kGrainPressureLabels = {"Static", "Dynamics", "Dynamics2", "Dynamics3",
+                                                                         "Dynamics4"};
 
 // The key for the value, or nothing when the value has no caption (a hand-edited preset may hold
 // any number; the button then keeps the text it has).

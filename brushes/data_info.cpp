@@ -4,10 +4,14 @@ namespace gesso {
 
 ToolPresetSlot toolPresetSlot(int toolsType) {
     switch (toolsType) {
-        case kEraserTool: return ToolPresetSlot::Eraser;
-        case kSmudgeTool: return ToolPresetSlot::Smudge;
-        case kPaintTool: return ToolPresetSlot::Paint;
-        default: return ToolPresetSlot::None;
+        case kEraserTool:
+            return ToolPresetSlot::Eraser;
+        case kSmudgeTool:
+            return ToolPresetSlot::Smudge;
+        case kPaintTool:
+            return ToolPresetSlot::Paint;
+        default:
+            return ToolPresetSlot::None;
     }
 }
 

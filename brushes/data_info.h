@@ -34,8 +34,8 @@ struct data_info {
     int m_paintType = 0;  // paint model 0..6 (kPaintTypeLabels)
     float m_paintRotate = 0.0f;
     int m_backButton = 0;
-    int m_toolsType = 0;  // 0 paint, 3 smudge, 5 eraser
-    int m_blendType = 0;  // 0 "Uniform", 1 "Soft Tail", 2 "Hard Tail"
+    int m_toolsType = 0;   // 0 paint, 3 smudge, 5 eraser
+    int m_blendType = 0;   // 0 "Uniform", 1 "Soft Tail", 2 "Hard Tail"
     int m_renderType = 0;  // 0 "Transparent", 1 "Thick", 2 "Moist"
     float m_blendRate = 0.0f;
     float m_colorRate = 0.0f;

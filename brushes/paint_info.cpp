@@ -51,6 +51,8 @@ void adjustStandardPaint(PaintInfo& paint, int paintId) {
             paint.m_blendRate = 0.5f;
             paint.diluteRate = 1.0f;
             paint.pressure = 1.0f;
+            // Thinned paint hides less of what is under it for its thickness.
+            paint._paintTypeRate = 4.0f;
             break;
         default:
             break;

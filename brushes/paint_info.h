@@ -74,7 +74,7 @@ PaintInfo makePaint(std::string id);
 // The keys of the five standard presets, in list order (the index is paint_id). The preset's id
 // is the localised text of its key.
 inline constexpr std::array<std::string_view, 5> kStandardPaintKeys = {"Oil(50%)", "Oil", "Oil(Thick)", "Metal",
-                                                                      "Dilute"};
+                                                                       "Dilute"};
 
 // Gives a preset fresh from makePaint() what sets standard preset paintId apart. Other indexes
 // leave it unchanged.

@@ -20,7 +20,6 @@ void bufferTemp::start() {
     m_startTask = startTask(Start1());
 }
 
-
 float bufferTemp::drawSizeFor(int width, int height) {
     float L = static_cast<float>(width + height) * 0.5f * 0.5f;
     return L >= 500 ? 500 : (L >= 200 ? L : 200);

@@ -33,6 +33,7 @@
 #include "brushes/data_info.h"
 #include "brushes/paint_info.h"
 #include "canvas/dab_renderer.h"
+#include "canvas/tile_history.h"
 #include "documents/artwork_file.h"
 #include "documents/sys_info.h"
 #include "platform/files/bytes.h"
@@ -80,6 +81,10 @@ struct DrawLayer {
     int index = 0;
     std::string title;
     platform::SceneObject* ui = nullptr;
+    // The history of the layer's index (shared by the layer and its records), and what a
+    // history record keeps (records only).
+    std::shared_ptr<LayerTrack> track;
+    std::shared_ptr<TileStep> step;
 };
 
 class bufferTemp;
@@ -144,6 +149,17 @@ public:
 std::string bundleKey();
 std::string artworkKey();
 
+// What an export to a path came to: the files written (all of them, or none) or the problem.
+struct ExportOutcome {
+    bool finished = false;
+    std::string error;
+    std::vector<std::string> written;
+};
+
+// The files of an export to colourPath: the colour PNG, and with the relief its two maps beside
+// it (NAME_height.png, NAME_normal.png).
+std::vector<std::string> exportFiles(const std::string& colourPath, bool relief);
+
 class bufferTemp : public platform::Component {
 public:
     bufferTemp();
@@ -154,6 +170,10 @@ public:
     void frameStep() override;
     void fixedStep() override;
     void overlayPass() override;
+    // Frames are wanted while a countdown runs (drying, the input cool-down, the brush outline
+    // fading), queued messages or wheel turns wait, a stroke or a drag is under way, or the
+    // screen changed size; a resting canvas wants none.
+    bool wantsFrames() const override;
 
     // --- Start-up -----------------------------------------------------------------------------
     platform::Task Start1();
@@ -199,6 +219,9 @@ public:
                    float limitY);
     // The soft picture of the interface behind the panels.
     void backdropRefresh();
+    // The whole sheet inside the screen, centred, its aspect kept and unturned: at start, on a
+    // new sheet, an opened artwork or image and a resized window, and on Ctrl+0.
+    void fitView();
 
     // --- Surface and textures -------------------------------------------------------------------
     void setScene(int c_type, int w1, int h, int size_x, int size_y);
@@ -234,6 +257,17 @@ public:
     void clearSheetAndAutosave();
     // A file handed to the program: an image is imported, anything else opened as an artwork.
     void openFile(const std::string& path);
+    // A file dropped on the window: opened as openFile does, the current painting autosaved
+    // first when it has strokes the autosave does not hold. A file that cannot be read shows
+    // the note of a failed open and the painting stays, under its own name.
+    void openDroppedFile(const std::string& path);
+    // Strokes that neither the artwork file nor the autosave hold, and strokes since the artwork
+    // was last saved, opened or made.
+    bool hasUnwrittenStrokes() const;
+    bool hasUnsavedStrokes() const;
+    // Asked when the program is to close: true when it may close now. With unwritten strokes the
+    // autosave starts first and the answer is false until it has ended (written or failed).
+    bool readyToClose();
 
     // --- Pointer input and the stroke queue (input.cpp) --------------------------------------------------
     // Appends the message about the point and starts the stroke task when it is idle.
@@ -344,12 +378,20 @@ public:
     // The placement block of a dab of the given size at (px, py), and its position in tip
     // units (sx, sy).
     void dabPlacement(float px, float py, float size, float (&addr)[20], float& sx, float& sy) const;
-    Dab regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure);
+    Dab regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure, float lift = 1);
     ComputeDab computeDabAt(float px, float py, int D, float targetPressure);
     // After each dab: the textures turn by their rotation steps and the pressure eases toward
     // the target's.
     void advanceTip(float targetPressure);
-    void strokeEnd();
+    // How far the tip is lifted from the smoothed pressure (1 pressed as that, 0 off the paper):
+    // a falling pen pressure shows within a few dabs, not only after a hundred.
+    float liftFactor() const;
+    // The tip's width in pixels at the current pressure, lifted by the given factor.
+    int dabWidth(float lift) const;
+    // The stroke end at the release point: the stretch of the path the pen still trails behind
+    // is laid with the tip lifting off toward it, then the stroke is merged.
+    void strokeEnd(const DrawPoint& release, float& xbak, float& ybak);
+    void strokeTail(const DrawPoint& release, float& xbak, float& ybak);
     // The paint amount of the next dab: the pressure, or the taper of the first 30 points.
     float dabAmount() const;
     // A stroke start takes the colour plane off the canvas when it is showing.
@@ -390,8 +432,8 @@ public:
     // The layer material's "uv" and "uv_rect" back to (1, 1, 0, 0) and (0, 0, 1, 1).
     void resetLayerUv();
     // An 8-bit RGBA target of at least 1 x 1, or nullptr (logged) when the GPU cannot make it.
-    static std::shared_ptr<platform::RenderTarget> makeTarget(int width, int height, bool randomWrite = false,
-                                                              platform::TextureWrap wrap = platform::TextureWrap::Clamp);
+    static std::shared_ptr<platform::RenderTarget> makeTarget(
+        int width, int height, bool randomWrite = false, platform::TextureWrap wrap = platform::TextureWrap::Clamp);
     // The paper values of the settings on the paper material, and the paper's placement on a
     // material (the paper scale over the canvas size, no offset).
     void pushPaperSettings();
@@ -421,13 +463,24 @@ public:
     void undo();
     void redo();
     void updateLayer();
-    // A history record of the layer (a snapshot of its three targets and the stack order).
-    void saveLayer(const DrawLayer& source);
+    // A history record of the layer: the tiles it changed since its previous record, and the
+    // stack order.
+    void saveLayer(DrawLayer& source);
     std::shared_ptr<DrawLayer> copyLayer(const DrawLayer& source);
-    // The redo tail and the size limit, before the undo step of a stroke end.
+    // The redo tail and the memory budget, before the undo step of a stroke end.
     void trimHistory();
-    // Records the history may hold for a canvas: 16 000 000 pixels over its area, within 2 to 10.
-    static int historyLimit(int width, int height);
+    // A change to a layer's pixels that the history must know of: a rectangle of canvas pixels,
+    // or the whole layer.
+    void layerChanged(DrawLayer& changed, const WorkRegion& region);
+    void layerChanged(DrawLayer& changed);
+    // The bytes the history's records and the bases of their layers take on the GPU.
+    std::size_t historyBytes() const;
+    // The history's budget in bytes, from the settings.
+    std::size_t historyBudget() const;
+    // The snapshot record k stands for, put together in the tiles of the places into dest.
+    void restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest);
+    TilePool m_tilePool;
+    TileTriple m_blankTiles;
     // The full recomposite: texture filled with the paper colour, then every layer from the bottom.
     void fullRecomposite();
     // The per-layer loop of the full recomposite alone.
@@ -537,10 +590,18 @@ public:
     // A camera on the holder that films the canvas into the target as the "uiTarget" camera
     // does (its settings copied), framed on the canvas at its current scale: the PNG export and
     // the brush preview's picture.
-    platform::Camera& addCanvasCamera(platform::SceneObject& holder, const std::shared_ptr<platform::RenderTarget>& target);
+    platform::Camera& addCanvasCamera(platform::SceneObject& holder,
+                                      const std::shared_ptr<platform::RenderTarget>& target);
     // The save task: 1 the artwork ("save", "save_as"), 2 the autosave, 0 the PNG export.
     platform::Task OnShow(int type);
-    platform::Task exportPng();
+    // "saveToPNG" and "saveReliefPNG": the next numbered export in the export folder, with a note.
+    platform::Task exportPng(bool relief);
+    // The painting lit as on screen into out (left empty on failure): at twice the canvas size,
+    // or with its long side longSide pixels when that is above 0.
+    platform::Task renderExport(std::shared_ptr<platform::Image> out, int longSide = 0);
+    // The export to colourPath (and with relief the height and normal maps beside it), whole or
+    // not at all; no note: the caller reports the outcome.
+    platform::Task exportImages(std::string colourPath, bool relief, std::shared_ptr<ExportOutcome> outcome);
     // "load": the artwork m_filePath names; false when nothing changed.
     bool loadArtwork();
     // The two previews of an artwork file.
@@ -570,6 +631,13 @@ public:
     // The names the brush textures were loaded under.
     std::string m_shapeNameLoaded, m_grainNameLoaded, m_paintNameLoaded;
 
+    // Strokes ended on this canvas, and how many of them the artwork file and the autosave hold.
+    long long m_strokesEnded = 0;
+    long long m_strokesInFile = 0;
+    long long m_strokesInAutosave = 0;
+    platform::TaskHandle m_closeSave;
+    platform::Task openDroppedAfterAutosave(std::string path);
+
     // --- Settings ---------------------------------------------------------------------------------------
     void saveSystemInfo();
 
@@ -596,6 +664,10 @@ public:
     float m_yBakDraw = 0;
     float draw_r = 0;
     float pressure = 0;
+    // The pressure followed quickly where it falls (the stroke end tapers by it) and the tip's
+    // travel since the stroke start, canvas pixels (the bristle marks change along it).
+    float m_liftPressure = 0;
+    float m_strokeTravel = 0;
     float draw_len = 0;
     float r_old = 0;
     float m_drawSpeed = 0;

@@ -68,6 +68,8 @@ void bufferTemp::onButton(const std::string& command) {
         startTask(OnShow(1));
     } else if (command == "saveToPNG") {
         startTask(OnShow(0));
+    } else if (command == "saveReliefPNG") {
+        startTask(exportPng(true));
     } else if (command == "load") {
         loadArtwork();
     } else if (command == "paper_screen") {
@@ -132,7 +134,8 @@ void bufferTemp::resumeAutosave() {
 void bufferTemp::clearSheetAndAutosave() {
     const std::string lib = platform::persistentDataPath() + "/lib/";
     for (const char* name : {"_save.img", "_save.temp"})
-        if (platform::Status removed = platform::deleteFile(lib + name); !removed) platform::logWarning(removed.message());
+        if (platform::Status removed = platform::deleteFile(lib + name); !removed)
+            platform::logWarning(removed.message());
     onPaperMat_f(0);
 }
 
@@ -156,6 +159,7 @@ void bufferTemp::runResetCommand() {
         o->transform().setLocalScale({1, 1, 1});
         o->transform().setEulerAngles({0, 0, 0});
     }
+    fitView();
     SysInfo& info = m_sysInfo;
     applyResetValues(info, m_canvasType);
     m_smoothess = info.m_smoothess;
@@ -178,10 +182,9 @@ void bufferTemp::runResetCommand() {
 void bufferTemp::aimLight() {
     if (!_light) _light = scene().find("light");
     if (!_light) return;
-    _light->transform().setEulerAngles(
-        {m_light_con_pos.x + m_light_pos.x + m_sysInfo.light_x, m_light_con_pos.y + m_light_pos.y + m_sysInfo.light_y, 0});
+    _light->transform().setEulerAngles({m_light_con_pos.x + m_light_pos.x + m_sysInfo.light_x,
+                                        m_light_con_pos.y + m_light_pos.y + m_sysInfo.light_y, 0});
     if (auto* l = _light->getComponent<platform::Light>()) l->intensity = 1.0f;
 }
-
 
 }  // namespace gesso

@@ -13,6 +13,8 @@
 #include "platform/engine/screen.h"
 #include "platform/gpu/gpu.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/scene/scene.h"
 
 namespace gesso {
@@ -118,6 +120,43 @@ void bufferTemp::pivotView(Vec3 pivot, const std::function<void(platform::Transf
     p.z = 0.5f;
     m_target->transform().setPosition(p);
     backdropRefresh();
+}
+
+void bufferTemp::fitView() {
+    if (!m_target || draw_image != 0) return;
+    // The sheet's extent in the canvas object's own units, from its surface tiles.
+    float lowX = 0, highX = 0, lowY = 0, highY = 0;
+    bool any = false;
+    for (platform::Transform* child : m_target->transform().children()) {
+        if (child->object().name() != "mapShow") continue;
+        const auto* filter = child->object().getComponent<platform::MeshFilter>();
+        if (!filter || !filter->mesh()) continue;
+        for (const Vec3& p : filter->mesh()->positions()) {
+            if (!any) {
+                lowX = highX = p.x;
+                lowY = highY = p.y;
+                any = true;
+            }
+            lowX = std::min(lowX, p.x);
+            highX = std::max(highX, p.x);
+            lowY = std::min(lowY, p.y);
+            highY = std::max(highY, p.y);
+        }
+    }
+    if (!any || highX <= lowX || highY <= lowY) return;
+    const float scale = std::min(getScreenWidthInGame() / (highX - lowX), getScreenHeightInGame() / (highY - lowY));
+    // The pivot holds the zoom the wheel and the gestures change and clamp; it starts from this one.
+    platform::Transform& pivot = viewPivot().transform();
+    pivot.setPosition({0, 0, 0});
+    pivot.setEulerAngles({0, 0, 0});
+    pivot.setLocalScale({scale, scale, scale});
+    platform::Transform& canvas = m_target->transform();
+    canvas.setParent(nullptr, true);
+    canvas.setEulerAngles({0, 0, 0});
+    canvas.setLocalScale({scale, scale, scale});
+    const View v = currentView(s_coordinateScene);
+    canvas.setPosition({v.cx - scale * (lowX + highX) / 2, v.cy - scale * (lowY + highY) / 2, 0.5f});
+    config_scale(canvas.lossyScale());
 }
 
 void bufferTemp::backdropRefresh() {

@@ -123,18 +123,24 @@ void bufferTemp::pushKernelTextures() {
     m_shader->setInt("paper_height", size(m_paper, true));
 }
 
+// How much of the wet paint under the tip a dab takes in: the chosen preset's pick-up ratio
+// for the paint brush (thick oil takes none), the brush's when no preset is chosen.
 float bufferTemp::brushBlendRate() const {
-    return toolsType != kPaintTool ? (1 - pressure) * 0.2f : m_info.y;
+    if (toolsType != kPaintTool) return (1 - pressure) * 0.2f;
+    const PaintInfo* preset = selectedPaint();
+    return preset ? preset->m_blendRate : m_info.y;
 }
 
-// On canvas type 2 the paint preset gives the cover mode, the metal, the blend type and the
-// pick-up ratio; elsewhere the brush does.
+// On canvas type 2 the paint preset gives the cover mode; elsewhere the brush does. The chosen
+// preset gives the metal, the blend type and the pick-up ratio on every sheet, so that each
+// preset paints as itself (the brush gives them only when no preset is chosen).
 BrushValues bufferTemp::brushValues() const {
     const PaintInfo* preset = selectedPaint();
     const PaintInfo none;
     const PaintInfo& P = preset ? *preset : none;
     const data_info& B = m_info;
     const bool canvas2 = m_canvasType == 2;
+    const bool fromPreset = preset != nullptr;
     BrushValues v;
     v.canvasType = m_canvasType;
     v.preview = draw_image != 0;
@@ -151,13 +157,13 @@ BrushValues bufferTemp::brushValues() const {
     v.mergeCoverMode = canvas2 && preset ? preset->_paintType : B._paintType;
     v.mergeCoverRate = canvas2 && preset ? preset->_paintTypeRate : B._paintTypeRate;
     v.thicknessType = thicknessType;
-    v.metallic = canvas2 ? P._metallic : 0.0f;
+    v.metallic = fromPreset ? P._metallic : 0.0f;
     v.ambientOcclusion = P._ambient_occlusion;
     v.smoothness = P.m_smoothess;
     v.renderType = P.m_renderType;
     v.paintModel = B.m_renderType == 2 ? P._paintType : B.m_paintType;
     v.kernelPaintModel = B.m_paintType;
-    v.blendType = (m_useImage == 1 || toolsType == kSmudgeTool) ? 0 : (canvas2 ? P.m_blendType : B.m_blendType);
+    v.blendType = (m_useImage == 1 || toolsType == kSmudgeTool) ? 0 : (fromPreset ? P.m_blendType : B.m_blendType);
     // The smudge tool lays paint as the paint brush does.
     v.dabTool = toolsType == kSmudgeTool ? modeValue(DabTool::Paint) : toolsType;
     v.shapeType = B.m_shapeType;
@@ -183,7 +189,7 @@ BrushValues bufferTemp::brushValues() const {
     v.rateB = B.m_rate_b;
     v.rateWidth = B.m_rate_width;
 
-    v.pickUpRatio = canvas2 && preset ? preset->m_blendRate : B.y;
+    v.pickUpRatio = fromPreset ? preset->m_blendRate : B.y;
     v.kernelPickUpRatio = preset ? preset->m_blendRate : 0.0f;
     v.kernelLayerCoverRate = preset ? preset->_paintTypeRate : 0.0f;
     v.kernelLayerCoverMode = preset ? preset->_paintType : 0;
@@ -199,13 +205,49 @@ void bufferTemp::pushKernelBrushValues() {
 // [SECTION] The renderer ---------------------------------------------------------------------
 
 DabRenderer& bufferTemp::dabRenderer() {
-    if (!m_dabRenderer)
-        m_dabRenderer = std::make_unique<DabRenderer>(DabCanvas{
-            m_width, m_height, m_layerList, layer_id, _paper_color, mat, m_layerMat, m_fillMat, mat_a, m_shader,
-            draw_shader, layer_shader, put_layer, m_paper_mat, m_paper, m_shape, m_grain, m_paint, m_colorBlend,
-            texture, texture_t, tex_t, layer, buffer_layer, tempBuffer, tempBufferHeight, m_paperInfo, m_paperInfo_t,
-            m_paperInfo_bak, colorBuffer, m_colorBuffer, texCopy, texCopyHeight, colorPaper, m_paperInfo_copy, _rt,
-            _mrt});
+    if (!m_dabRenderer) {
+        m_dabRenderer = std::make_unique<DabRenderer>(DabCanvas{m_width,
+                                                                m_height,
+                                                                m_layerList,
+                                                                layer_id,
+                                                                _paper_color,
+                                                                mat,
+                                                                m_layerMat,
+                                                                m_fillMat,
+                                                                mat_a,
+                                                                m_shader,
+                                                                draw_shader,
+                                                                layer_shader,
+                                                                put_layer,
+                                                                m_paper_mat,
+                                                                m_paper,
+                                                                m_shape,
+                                                                m_grain,
+                                                                m_paint,
+                                                                m_colorBlend,
+                                                                texture,
+                                                                texture_t,
+                                                                tex_t,
+                                                                layer,
+                                                                buffer_layer,
+                                                                tempBuffer,
+                                                                tempBufferHeight,
+                                                                m_paperInfo,
+                                                                m_paperInfo_t,
+                                                                m_paperInfo_bak,
+                                                                colorBuffer,
+                                                                m_colorBuffer,
+                                                                texCopy,
+                                                                texCopyHeight,
+                                                                colorPaper,
+                                                                m_paperInfo_copy,
+                                                                _rt,
+                                                                _mrt});
+        // The history keeps only the tiles that strokes change.
+        m_dabRenderer->setLayerChangeListener([this](const WorkRegion& region) {
+            if (DrawLayer* current = currentLayer()) layerChanged(*current, region);
+        });
+    }
     return *m_dabRenderer;
 }
 

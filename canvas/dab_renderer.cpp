@@ -138,6 +138,7 @@ void DabRenderer::pushKernelValues(const BrushValues& b) {
     s.setFloat("m_useHeightMapDraw", b.kernelUseHeightMapDraw);
     s.setFloat("m_spend", b.spend);
     s.setFloat("grainLight", b.grainLight);
+    s.setFloat("m_blendRate", b.blendRate);
 }
 
 // [SECTION] Stroke start ---------------------------------------------------------------------
@@ -185,6 +186,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     DrawLayer* layerNow = current();
     m_pending.clear();
     m_segmentDabs = 0;
+    m_resultInTargets = false;
     if (!c.dab || !layerNow) return;
     platform::Material& mat = *c.dab;
     m_infoOfLayer = b.canvasType == 2 && !b.preview;
@@ -192,8 +194,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     m_eraser = b.eraser;
 
     // The work-region targets follow the region's size.
-    const bool remake = c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w ||
-                        c.texCopy->height() != r.h;
+    const bool remake =
+        c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w || c.texCopy->height() != r.h;
     if (remake) {
         c.texCopy = newImage(r.w, r.h);
         c.texCopyHeight = bufferTemp::makeTarget(r.w, r.h);
@@ -211,21 +213,23 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
             blitInMode(c.m_colorBuffer.get(), *c.rt[1], *c.layerMaterial, LayerMode::Copy);
         }
         fillTarget(c.rt[0].get(), kBlankColour);
-        mat.setTexture("heightMapPaper", c.paper);
-        mat.setTexture("_Shape", c.shape);
-        mat.setTexture("_Grain", c.grain);
-        mat.setTexture("paint_grain", c.paintStroke);
-        mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
-        mat.setTexture("m_colorBlend", c.colourLookup);
-        mat.setFloat("m_blendRate", b.blendRate);
-        mat.setFloat("m_colorRate", b.colourRate);
-        mat.setFloat("m_rate_a", b.rateA);
-        mat.setFloat("m_rate_b", b.rateB);
-        mat.setFloat("m_rate_width", b.rateWidth);
-        mat.setFloat("grainLight", b.grainLight);
-        mat.setFloat("m_spend", b.spend);
-        mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
     }
+    // The brush's textures and rates, every segment: a brush changed since the last one takes
+    // effect at once, whatever the size of the region.
+    mat.setTexture("heightMapPaper", c.paper);
+    mat.setTexture("_Shape", c.shape);
+    mat.setTexture("_Grain", c.grain);
+    mat.setTexture("paint_grain", c.paintStroke);
+    mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
+    mat.setTexture("m_colorBlend", c.colourLookup);
+    mat.setFloat("m_blendRate", b.blendRate);
+    mat.setFloat("m_colorRate", b.colourRate);
+    mat.setFloat("m_rate_a", b.rateA);
+    mat.setFloat("m_rate_b", b.rateB);
+    mat.setFloat("m_rate_width", b.rateWidth);
+    mat.setFloat("grainLight", b.grainLight);
+    mat.setFloat("m_spend", b.spend);
+    mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
 
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
@@ -240,10 +244,24 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
+    // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
+    // the stroke start, the wetness) at their own pixel through it.
+    if (c.width > 0 && c.height > 0) {
+        const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
+        mat.setVector("ui_rect", {static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh,
+                                  static_cast<float>(r.w) / fw, static_cast<float>(r.h) / fh});
+    }
     pushSharedBrushValues(mat, b);
     mat.setInt("m_useHeightMap", b.paintModel);
     mat.setInt("m_blendType", b.blendType);
     mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
+    // The smudge tool scrapes the paint along; a brush that is not washed lays what it carries
+    // and then its own colour.
+    mat.setInt("m_smudge", b.smudge ? 1 : 0);
+    // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
+    mat.setTexture("m_strokeStartColour", c.layer);
+    mat.setColor("m_brushColour",
+                 b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -258,7 +276,7 @@ void DabRenderer::drawDabs(std::span<const Dab> dabs) {
 // The dabs gathered so far, laid in one pass: each pixel runs them in order, as one pass per
 // dab with the copies between them would (a dab reads only its own pixel of what dabs change).
 // The single-dab values hold the last dab, as they would after a pass per dab.
-void DabRenderer::flushDabs() {
+void DabRenderer::flushDabs(bool last) {
     DabCanvas& c = m_canvas;
     if (m_pending.empty() || !c.dab || c.rt.size() < 4 || !c.rt[0]) {
         m_pending.clear();
@@ -278,6 +296,7 @@ void DabRenderer::flushDabs() {
         mat.setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         mat.setFloat("m_a", d.amount);
         mat.setFloat("m_heightMapRate", d.heightRate);
+        mat.setFloat("m_travel", d.travel);
     };
 
     if (m_onePassPerDab) {
@@ -286,7 +305,7 @@ void DabRenderer::flushDabs() {
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
             gpu::blitMulti(c.unit.get(), outputs, mat);
-                    copyWhole(c.rt[0].get(), c.texCopy.get());
+            copyWhole(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
                 blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight);
@@ -303,18 +322,21 @@ void DabRenderer::flushDabs() {
     std::vector<float> rects(static_cast<std::size_t>(kDabBatch) * 4, 0.0f);
     std::vector<float> addrs(static_cast<std::size_t>(kDabBatch) * 20, 0.0f);
     std::vector<float> amounts(static_cast<std::size_t>(kDabBatch) * 2, 0.0f);
+    std::vector<float> travels(static_cast<std::size_t>(kDabBatch), 0.0f);
     for (int i = 0; i < count; ++i) {
         const Dab& d = m_pending[static_cast<std::size_t>(i)];
         std::copy(d.rect, d.rect + 4, rects.begin() + i * 4);
         std::copy(d.addr, d.addr + 20, addrs.begin() + i * 20);
         amounts[static_cast<std::size_t>(i) * 2] = d.amount;
         amounts[static_cast<std::size_t>(i) * 2 + 1] = d.heightRate;
+        travels[static_cast<std::size_t>(i)] = d.travel;
     }
     setSingle(m_pending.back());
     mat.setInt("m_dabCount", count);
     mat.setFloatArray("m_dabRect", std::move(rects));
     mat.setFloatArray("m_dabAddr", std::move(addrs));
     mat.setFloatArray("m_dabAmount", std::move(amounts));
+    mat.setFloatArray("m_dabTravel", std::move(travels));
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 
@@ -322,25 +344,30 @@ void DabRenderer::flushDabs() {
     m_segmentDabs += count;
     m_pending.clear();
 
-    // The next pass builds on this one.
-    copyWhole(c.rt[0].get(), c.texCopy.get());
+    // The next pass builds on this one; after the last, the write-back reads the colour and
+    // info where the pass left them (the height stays in texCopyHeight for the stroke end).
     copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+    m_resultInTargets = last;
+    if (last) return;
+    copyWhole(c.rt[0].get(), c.texCopy.get());
     if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
 }
 
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
 
 void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx, float ty) {
-    flushDabs();
+    flushDabs(true);
     DabCanvas& c = m_canvas;
     if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
     writeBack(r);
+    if (m_layerChanged) m_layerChanged(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
-    regionComposite(r, b);
+    bool picked = false;
+    regionComposite(r, b, [&] { picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio); });
     resetLayerUv();
     copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
-    pickUp(b.pickUpSize, tx, ty, b.pickUpRatio);
+    if (picked) pickUpCopy();
     if (c.paperMaterial) {
         c.paperMaterial->setTexture("_tex", c.tex_t);
         c.paperMaterial->setTexture("_paint", c.m_paperInfo);
@@ -353,9 +380,11 @@ void DabRenderer::writeBack(const WorkRegion& r) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
     const int bw = r.w - 2, bh = r.h - 2;
-    copyRegion(c.texCopy.get(), 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2,
-               r.y + 2);
-    if (m_infoOfLayer) copyRegion(c.m_paperInfo_copy.get(), 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
+    const platform::Texture* colour =
+        m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
+    const platform::Texture* info = m_resultInTargets ? c.rt[1].get() : c.m_paperInfo_copy.get();
+    copyRegion(colour, 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2, r.y + 2);
+    if (m_infoOfLayer) copyRegion(info, 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
     copyRegion(c.rt[3].get(), 2, 2, bw, bh, c.m_paperInfo_t.get(), r.x + 2, r.y + 2);
     copyRegion(c.texCopyHeight.get(), 2, 2, bw, bh, layerNow->data.get(), r.x + 2, r.y + 2);
 }
@@ -373,17 +402,19 @@ void DabRenderer::heightStep(const WorkRegion& r, int brushCoverMode) {
         if (c.tex_t) blitInMode(c.buffer_layer.get(), *c.tex_t, L, LayerMode::OverlapHeight);
         gpu::setScissor(std::nullopt);
         copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
-    } else if (c.tex_t) {
+    } else if (c.tex_t && completeLayers(c.layers).empty()) {
+        // With layers to composite, the region composite writes the whole region of tex_t.
         blitInMode(c.texture_t.get(), *c.tex_t, L, LayerMode::Copy);
     }
     gpu::setScissor(std::nullopt);
 }
 
 // Region composite of height, info and colour, the stroke shown merged into the current layer:
-// the merge first (into colorPaper, free once the segment's dabs are laid), then the layers in
+// the merge first (into rt[3], or colorPaper for the eraser), then the layers in
 // passes of kCompositeLayers, each pass's results copied into the regions of texture, tex_t and
 // m_paperInfo, where the next pass goes on from them.
-void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
+void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
+                                  const std::function<void()>& beforeCopies) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
     platform::Material& L = *c.layerMaterial;
@@ -391,15 +422,28 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
     const Vec4 regionUv{static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh, static_cast<float>(r.w) / fw,
                         static_cast<float>(r.h) / fh};
     const bool merged = layerNow->layer && c.colorPaper;
+    RenderTarget* mergedColour = c.colorPaper.get();
     if (merged) {
-        copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.rt[2].get(), 0, 0);
+        // colorPaper still holds the layer's region of the segment start, unless the eraser
+        // wrote the layer since: then the region is copied again. The merge goes into rt[3],
+        // free once the write-back has taken the wetness, so no copy stands between the dabs'
+        // write-back and the composite's passes.
+        std::shared_ptr<RenderTarget> layerRegion = c.colorPaper;
+        if (m_eraser || !c.rt[3]) {
+            copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.rt[2].get(), 0, 0);
+            layerRegion = c.rt[2];
+        } else {
+            mergedColour = c.rt[3].get();
+        }
         L.setFloat("m_a", b.coverRate);
         L.setInt("_paintType", b.layerCoverMode);
-        L.setTexture("_MainTexLayer", c.rt[2]);
+        L.setTexture("_MainTexLayer", layerRegion);
         L.setTexture("heightMap", c.texCopyHeight);
         L.setVector("uv", {1, 1, 0, 0});
         setMode(L, LayerMode::Blend);
-        blitThrough(c.texCopy.get(), c.colorPaper.get(), &L);
+        const platform::Texture* colour =
+            m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
+        blitThrough(colour, mergedColour, &L);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", modeValue(CoverMode::Overlay));
         L.setTexture("heightMap", nullptr);
@@ -414,6 +458,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
     }
     if (stack.empty()) {
         fillTarget(c.rt[0].get(), c.paperColour);
+        beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
     }
     const CompositeAccumulators sofar{c.texture, c.tex_t, c.m_paperInfo};
@@ -422,12 +467,13 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
     L.setVector("uv", {1, 1, 0, 0});
     for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
         const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
-        const int mergedHere = merged && currentInStack >= static_cast<int>(first) &&
-                                       currentInStack < static_cast<int>(first + count)
-                                   ? currentInStack - static_cast<int>(first)
-                                   : -1;
+        const int mergedHere =
+            merged && currentInStack >= static_cast<int>(first) && currentInStack < static_cast<int>(first + count)
+                ? currentInStack - static_cast<int>(first)
+                : -1;
         compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
-                            mergedHere, mergedHere >= 0 ? c.colorPaper.get() : nullptr, outputs);
+                            mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs);
+        if (first + count >= stack.size()) beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
         copyRegion(c.rt[2].get(), 0, 0, r.w, r.h, c.tex_t.get(), r.x, r.y);
         copyRegion(c.rt[1].get(), 0, 0, r.w, r.h, c.m_paperInfo.get(), r.x, r.y);
@@ -438,9 +484,13 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b) {
 
 // The brush takes up paint in a square of the given size around (tx, ty).
 void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
+    if (pickUpPass(size, tx, ty, ratio)) pickUpCopy();
+}
+
+bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
-    if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return;
+    if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return false;
     platform::Material& L = *c.layerMaterial;
     const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
     const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
@@ -453,11 +503,13 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     L.setTexture("heightMap", c.tempBufferHeight);
     L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
     blitInMode(layerNow->layer.get(), *c.m_colorBuffer, L, LayerMode::PickUp);
-    blitInMode(c.m_colorBuffer.get(), *c.colorBuffer, L, LayerMode::Copy);
-    blitInMode(c.colorBuffer.get(), *c.m_colorBuffer, L, LayerMode::Copy);
     L.setFloat("m_a", 1);
     resetLayerUv();
+    return true;
 }
+
+// Both brush buffers end with the new load: a copy, not two copy passes.
+void DabRenderer::pickUpCopy() { copyWhole(m_canvas.m_colorBuffer.get(), m_canvas.colorBuffer.get()); }
 
 // [SECTION] Compute segment ------------------------------------------------------------------
 
@@ -468,6 +520,10 @@ void DabRenderer::beginComputeSegment(const BrushValues& b) {
     s.setFloat("m_rate", 0.7f);
     s.setFloat("_diluteRate", b.presetDiluteRate);
     s.setFloat("_paint_pressure", b.kernelPaintPressure);
+    // What the dab material takes in of the wet paint under the tip, the kernels take too.
+    s.setFloat("m_blendRate", b.blendRate);
+    s.setFloat("m_spend", b.spend);
+    s.setFloat("grainLight", b.grainLight);
 }
 
 void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
@@ -495,6 +551,7 @@ void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
     s.setFloat("paper_y", static_cast<float>(d.y - half));
     s.setFloat("m_a", 0.6f);
     s.setFloat("m_heightMapRate", d.heightRate);
+    s.setFloat("m_blendRate", d.blendRate);
     if (c.dab) {
         c.dab->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         c.dab->setFloat("m_blendRate", d.blendRate);
@@ -519,6 +576,7 @@ void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
     s.setInt("_XT", d.box);
     s.setInt("_YT", d.box);
     s.dispatch(k, d.box / 32, d.box / 32, 1);
+    if (m_layerChanged) m_layerChanged({d.x - half, d.y - half, d.box, d.box});
 }
 
 void DabRenderer::endComputeSegment(int g, int pickUpBox, const BrushValues& b, float tx, float ty) {

@@ -11,6 +11,7 @@
 // The look tests hand it a small canvas of their own, so that they paint with this pass order
 // and not with a copy of it.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,11 +33,15 @@ struct Dab {
     float addr[20] = {};
     float amount = 0;
     float heightRate = 0;
+    // How far the tip has travelled since the stroke start, canvas pixels: the bristle marks
+    // and the paint a dirty brush carries change along the stroke by it.
+    float travel = 0;
 };
 
 // One dab of the compute kernel: the centre in canvas pixels, the box (a multiple of 32) it
 // works in, the placement block and the height rate. The brush's pick-up rate at the dab's
-// pressure rides along for the dab material, which keeps it for the next segment.
+// pressure rides along for the kernel and the dab material, which keeps it for the next
+// segment.
 struct ComputeDab {
     int x = 0, y = 0, box = 32;
     float addr[20] = {};
@@ -81,8 +86,8 @@ struct BrushValues {
     float kernelUseHeightMapDraw = 0;
     float paintPressure = 0;
     float kernelPaintPressure = 0;  // ... of a compute segment
-    float diluteRate = 0;        // the brush's
-    float presetDiluteRate = 0;  // the preset's, for a compute segment
+    float diluteRate = 0;           // the brush's
+    float presetDiluteRate = 0;     // the preset's, for a compute segment
     int pressuredShape = 0, pressuredGrain = 0, pressuredPaint = 0;
     int layerRenderType = 0;
     float thicknessRate = 0;
@@ -95,8 +100,8 @@ struct BrushValues {
     float colourRate = 0;
     float rateA = 0, rateB = 0, rateWidth = 0;
     // The brush pick-up.
-    float pickUpRatio = 0;         // "m_a" of the pick-up pass
-    float kernelPickUpRatio = 0;   // "m_rate_width" of the dab kernel
+    float pickUpRatio = 0;        // "m_a" of the pick-up pass
+    float kernelPickUpRatio = 0;  // "m_rate_width" of the dab kernel
     float kernelLayerCoverRate = 0;
     int kernelLayerCoverMode = 0;
     int pickUpSize = 10;
@@ -187,13 +192,25 @@ public:
     // compare the two).
     void setOnePassPerDab(bool on) { m_onePassPerDab = on; }
 
+    // Told of every rectangle of the current layer that a segment or a compute dab writes.
+    void setLayerChangeListener(std::function<void(const WorkRegion&)> listener) {
+        m_layerChanged = std::move(listener);
+    }
+
 private:
     DrawLayer* current() const;
-    void flushDabs();
+    // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
+    // write-back and the region composite read them; earlier passes copy them on for the next.
+    void flushDabs(bool last = false);
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
-    void regionComposite(const WorkRegion& region, const BrushValues& brush);
+    // The region composite; `beforeCopies` runs after its last pass, before the pass's
+    // results are copied to the canvas, so that the passes of both go to the device together.
+    void regionComposite(const WorkRegion& region, const BrushValues& brush, const std::function<void()>& beforeCopies);
+    // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
+    bool pickUpPass(int size, float tx, float ty, float ratio);
+    void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour);
     void resetLayerUv();
 
@@ -204,6 +221,9 @@ private:
     float m_diluteRate = 0;
     bool m_infoOfLayer = false;
     bool m_eraser = false;
+    std::function<void(const WorkRegion&)> m_layerChanged;
+    // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
+    bool m_resultInTargets = false;
 };
 
 }  // namespace gesso

@@ -5,7 +5,7 @@
 // Index of this file:
 //   [SECTION] Folders and pixels
 //   [SECTION] The save task
-//   [SECTION] PNG export
+//   [SECTION] PNG export (the colour picture, and beside it the relief maps)
 //   [SECTION] Loading an artwork
 //   [SECTION] Library
 //   [SECTION] Image import
@@ -13,6 +13,7 @@
 //   [SECTION] Stroke replay
 
 #include "canvas/buffer_temp.h"
+#include "canvas/relief_maps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <system_error>
 
 #include "brushes/brush_preset_file.h"
+#include "canvas/material_modes.h"
 #include "documents/artwork_file.h"
 #include "documents/failure_reason.h"
 #include "documents/library_walk.h"
@@ -103,8 +105,9 @@ platform::Camera& bufferTemp::addCanvasCamera(platform::SceneObject& holder,
     // The view's height that holds the canvas as the screen shows it at its scale.
     const platform::ScreenInfo& screen = platform::screen();
     const float scaleX = m_target ? m_target->transform().lossyScale().x : 1.0f;
-    camera.orthographicSize = scaleX * static_cast<float>(m_height) /
-                              (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
+    camera.orthographicSize =
+        scaleX * static_cast<float>(m_height) /
+        (static_cast<float>(screen.height) / static_cast<float>(screen.width) * static_cast<float>(m_width)) * 5;
     return camera;
 }
 
@@ -136,7 +139,7 @@ void bufferTemp::uploadPixels(const Bytes& pixels, const std::shared_ptr<RenderT
 
 platform::Task bufferTemp::OnShow(int type) {
     if (type == 0) {
-        platform::TaskHandle exported = startTask(exportPng());
+        platform::TaskHandle exported = startTask(exportPng(false));
         co_await exported;
         co_return;
     }
@@ -155,6 +158,8 @@ platform::Task bufferTemp::OnShow(int type) {
     if (namesAutosave(m_filePath)) m_filePath.clear();
     if (m_filePath.empty()) m_filePath = next;
     const std::string target = type == 2 ? autosaveTempPath() : m_filePath;
+    // The strokes the file will hold: those ended by now.
+    const long long strokes = m_strokesEnded;
 
     Artwork artwork;
     ArtworkHeader& h = artwork.header;
@@ -191,11 +196,14 @@ platform::Task bufferTemp::OnShow(int type) {
         showText(getString("Save to") + ": " + m_filePath);
         if (platform::Status removed = platform::deleteFile(autosavePath()); !removed)
             platform::logWarning(removed.message());
+        m_strokesInFile = strokes;
+        m_strokesInAutosave = std::max(m_strokesInAutosave, strokes);
     } else {
         if (platform::Status moved = platform::moveFile(autosaveTempPath(), autosavePath()); !moved) {
             platform::logError("autosave: ", moved.message());
         } else {
             showText(getString("Saved."));
+            m_strokesInAutosave = strokes;
         }
     }
     m_button_t = 0;
@@ -206,14 +214,48 @@ platform::Task bufferTemp::OnShow(int type) {
 
 // [SECTION] PNG export -------------------------------------------------------------------------
 
-platform::Task bufferTemp::exportPng() {
-    const std::string folder = exportFolder();
-    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+namespace {
+
+// The three files of a relief export: NAME.png, NAME_height.png and NAME_normal.png.
+std::string reliefSibling(const std::string& colourPath, const std::string& suffix) {
+    const std::string stem = colourPath.size() > 4 && colourPath.ends_with(".png")
+                                 ? colourPath.substr(0, colourPath.size() - 4)
+                                 : colourPath;
+    return stem + suffix + ".png";
+}
+
+// The first imageK.png of the folder for which no file of the export is there yet.
+std::string nextExportFile(const std::string& folder, bool relief) {
+    if (!relief) return nextNumberedFile(folder, "image", ".png", 2000);
+    std::string path;
+    for (int k = 0; k <= 2000; ++k) {
+        path = (folder.ends_with('/') ? folder : folder + "/") + "image" + std::to_string(k) + ".png";
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) && !std::filesystem::exists(reliefSibling(path, "_height"), error) &&
+            !std::filesystem::exists(reliefSibling(path, "_normal"), error))
+            return path;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> exportFiles(const std::string& colourPath, bool relief) {
+    if (!relief) return {colourPath};
+    return {colourPath, reliefSibling(colourPath, "_height"), reliefSibling(colourPath, "_normal")};
+}
+
+platform::Task bufferTemp::renderExport(std::shared_ptr<platform::Image> out, int longSide) {
     if (!texture) co_return;
-    auto made = RenderTarget::create(texture->width() * 2, texture->height() * 2);
+    int width = texture->width() * 2, height = texture->height() * 2;
+    if (longSide > 0) {
+        const double scale = static_cast<double>(longSide) / std::max(texture->width(), texture->height());
+        width = std::max(1, static_cast<int>(std::lround(texture->width() * scale)));
+        height = std::max(1, static_cast<int>(std::lround(texture->height() * scale)));
+    }
+    auto made = RenderTarget::create(width, height);
     if (!made) {
-        platform::logError("saveToPNG: ", made.message());
-        showText(failureNote("Save failed", made.message()));
+        platform::logError("export: ", made.message());
         co_return;
     }
     std::shared_ptr<RenderTarget> shot = *made;
@@ -227,21 +269,78 @@ platform::Task bufferTemp::exportPng() {
     camera.orthographic = true;
     co_await platform::nextFrame();
     co_await platform::nextFrame();
-
-    platform::Image pixels = platform::readTexture(*shot);
-    const std::string path = nextNumberedFile(folder, "image", ".png", 2000);
-    platform::Status saved = platform::fail("nothing to write");
-    if (auto png = platform::encodePng(pixels)) saved = platform::writeFile(path, *png);
-    else saved = platform::fail(png.message());
+    *out = platform::readTexture(*shot);
     camera.setTargetTexture(nullptr);
     s.destroy(&copy);
-    shot.reset();
-    if (!saved) {
-        platform::logError("saveToPNG ", path, ": ", saved.message());
-        showText(failureNote("Save failed", saved.message()));
+}
+
+platform::Task bufferTemp::exportImages(std::string colourPath, bool relief, std::shared_ptr<ExportOutcome> outcome) {
+    if (!outcome) outcome = std::make_shared<ExportOutcome>();
+    auto shot = std::make_shared<platform::Image>();
+    // The heights are read in the frame the export starts, the painting as the picture shows it.
+    const std::shared_ptr<RenderTarget> heightTarget = gpu_draw == 1 ? texture_t : tex_t;
+    const int canvasWidth = heightTarget ? heightTarget->width() : 0;
+    const int canvasHeight = heightTarget ? heightTarget->height() : 0;
+    Bytes heightPixels;
+    if (relief && heightTarget) heightPixels = platform::readTexture(*heightTarget).pixels;
+    platform::TaskHandle rendered = startTask(renderExport(shot));
+    co_await rendered;
+
+    // Everything is encoded before anything is written, and a failed write takes back the
+    // files of the export written before it: an export is there whole or not at all.
+    std::vector<Bytes> encoded;
+    std::string problem;
+    if (shot->empty()) {
+        problem = "nothing to write";
+    } else if (auto png = platform::encodePng(*shot)) {
+        encoded.push_back(std::move(*png));
+    } else {
+        problem = png.message();
+    }
+    if (problem.empty() && relief) {
+        const ReliefMaps maps =
+            makeReliefMaps(canvasWidth, canvasHeight, decodeHeights(heightPixels), shot->width, shot->height);
+        auto heightPng = platform::encodePngGrey16(maps.width, maps.height, maps.heights);
+        auto normalPng = platform::encodePngRgb(maps.normals);
+        if (!heightPng)
+            problem = heightPng.message();
+        else if (!normalPng)
+            problem = normalPng.message();
+        else {
+            encoded.push_back(std::move(*heightPng));
+            encoded.push_back(std::move(*normalPng));
+        }
+    }
+    const std::vector<std::string> paths = exportFiles(colourPath, relief);
+    for (std::size_t i = 0; problem.empty() && i < encoded.size(); ++i) {
+        if (platform::Status written = platform::writeFile(paths[i], encoded[i]); !written) {
+            problem = written.message();
+            for (const std::string& done : outcome->written) (void)platform::deleteFile(done);
+            outcome->written.clear();
+            break;
+        }
+        outcome->written.push_back(paths[i]);
+    }
+    outcome->error = problem;
+    outcome->finished = true;
+}
+
+platform::Task bufferTemp::exportPng(bool relief) {
+    const std::string folder = exportFolder();
+    if (platform::Status made = platform::createFolder(folder); !made) platform::logWarning(made.message());
+    if (!texture) co_return;
+    const std::string path = nextExportFile(folder, relief);
+    auto outcome = std::make_shared<ExportOutcome>();
+    platform::TaskHandle exported = startTask(exportImages(path, relief, outcome));
+    co_await exported;
+    const char* command = relief ? "saveReliefPNG" : "saveToPNG";
+    if (!outcome->error.empty()) {
+        platform::logError(command, " ", path, ": ", outcome->error);
+        showText(failureNote("Save failed", outcome->error));
     } else {
         platform::logDebug("save", path);
-        if (platform::runtimePlatform() == platform::RuntimePlatform::Android) platform::callHostMethod("save", path);
+        if (platform::runtimePlatform() == platform::RuntimePlatform::Android)
+            for (const std::string& written : outcome->written) platform::callHostMethod("save", written);
         showText(getString("Save to") + ": " + path);
     }
     co_await platform::nextFrame();
@@ -301,6 +400,7 @@ bool bufferTemp::loadArtwork() {
         uploadPixels(record.data, texture_t);
         uploadPixels(record.data, tex_t);
         uploadPixels(record.data, added->data);
+        layerChanged(*added);
         if (m_canvasType >= 1) {
             uploadPixels(record.info, added->info);
             saveLayer(*added);
@@ -318,7 +418,8 @@ bool bufferTemp::loadArtwork() {
     return true;
 }
 
-bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour, std::shared_ptr<CpuImage>& thickness) {
+bool bufferTemp::getImage(const std::string& path, std::shared_ptr<CpuImage>& colour,
+                          std::shared_ptr<CpuImage>& thickness) {
     // Only the header and the two previews are read: the layers are most of an artwork's bytes.
     auto preview = readArtworkPreviewFile(path, path.find("save.") != std::string::npos, artworkKey());
     if (!preview) {
@@ -377,9 +478,7 @@ platform::Task bufferTemp::onShowLib() {
         auto reduce = [&](const std::shared_ptr<CpuImage>& image) -> std::shared_ptr<RenderTarget> {
             std::shared_ptr<RenderTarget> t = makeTarget(image->width() / 4, image->height() / 4);
             if (!t || !m_layerMat) return nullptr;
-            m_layerMat->setInt("useHeightMap", 50);
-            platform::gpu::blit(image.get(), *t, m_layerMat.get());
-            m_layerMat->setInt("useHeightMap", 0);
+            blitInMode(image.get(), *t, *m_layerMat, LayerMode::Copy);
             return t;
         };
         item.colour = reduce(first);
@@ -423,6 +522,46 @@ void bufferTemp::openFile(const std::string& path) {
     if (!loadArtwork()) m_filePath.clear();
 }
 
+void bufferTemp::openDroppedFile(const std::string& path) {
+    if (const std::string problem = openProblem(path); !problem.empty()) {
+        platform::logError("drop: ", problem);
+        showText(failureNote("Cannot open", problem));
+        return;
+    }
+    platform::logInfo("drop: ", path);
+    startTask(openDroppedAfterAutosave(path));
+}
+
+platform::Task bufferTemp::openDroppedAfterAutosave(std::string path) {
+    // A file dropped while the canvas is still starting opens once it has started.
+    while (!startupFinished()) co_await platform::nextFrame();
+    // The painting on the canvas goes to the autosave before another takes its place.
+    if (hasUnwrittenStrokes()) {
+        platform::TaskHandle saved = startTask(OnShow(2));
+        co_await saved;
+    }
+    if (isImageFileName(path)) {
+        platform::TaskHandle imported = startTask(loadImage(path));
+        co_await imported;
+        co_return;
+    }
+    const std::string previous = m_filePath;
+    m_filePath = path;
+    if (!loadArtwork()) m_filePath = previous;
+}
+
+bool bufferTemp::hasUnwrittenStrokes() const { return m_strokesEnded > std::max(m_strokesInFile, m_strokesInAutosave); }
+
+bool bufferTemp::hasUnsavedStrokes() const { return m_strokesEnded > m_strokesInFile; }
+
+bool bufferTemp::readyToClose() {
+    if (m_closeSave) return m_closeSave.done();
+    if (!startupFinished() || !hasUnwrittenStrokes()) return true;
+    platform::logInfo("close: the autosave is written first");
+    m_closeSave = startTask(OnShow(2));
+    return m_closeSave.done();
+}
+
 platform::Task bufferTemp::loadImage(std::string path) {
     const auto started = std::chrono::steady_clock::now();
     auto request = platform::makeImageRequest("file://" + path);
@@ -431,7 +570,11 @@ platform::Task bufferTemp::loadImage(std::string path) {
     co_await load;
     if (!request->image) {
         platform::logWarning("import ", path, ": ", request->error);
-        if (request->tooLarge) showText(getString("Cannot open") + ": " + request->error);
+        // A picture that cannot be read says so as a failed open does; the painting stays.
+        if (request->tooLarge)
+            showText(getString("Cannot open") + ": " + request->error);
+        else
+            showText(failureNote("Cannot open", request->error));
         co_return;
     }
     const platform::Image& image = *request->image;
@@ -454,6 +597,7 @@ platform::Task bufferTemp::loadImage(std::string path) {
         fillTarget(current->data.get(), kBlankHeight);
         fillTarget(current->info.get(), kBlankInfo);
         platform::copyTexture(*current->data, *tempBufferHeight);
+        layerChanged(*current);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     platform::logDebug("WWW加载用时:", seconds);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "canvas/material_modes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/gpu/gpu.h"
@@ -78,23 +79,33 @@ void bufferTemp::fixedStep() {
     wheelZoom();
 }
 
+bool bufferTemp::wantsFrames() const {
+    if (!startupFinished()) return true;
+    if (draw_update > 0 || m_button_t > 0) return true;
+    if (draw_t != 0 || !m_msgList.empty() || m_wheelPending != 0) return true;
+    if (mouse_t == 1 || m_ui_dlg || m_ui_touch || m_rightMouse_t != 0) return true;
+    const platform::PenState& pen = platform::input().pen();
+    // The outline stays while the pen hovers (the frame on the screen shows it) and fades in
+    // the frames after it leaves.
+    if (m_show_range > 0 && !(pen.present && pen.inRange && pen.pressure <= 0)) return true;
+    const platform::ScreenInfo& screen = platform::screen();
+    return screen.width != m_screenWidth || screen.height != m_screenHeight;
+}
+
 void bufferTemp::dryingPass() {
     DrawLayer* current = currentLayer();
     if (!current || !m_layerMat || !buffer_layer) return;
     platform::Material& L = *m_layerMat;
-    L.setInt("useHeightMap", 150);
     L.setFloat("light_x", 1.0f / static_cast<float>(m_width));
     L.setFloat("light_y", 1.0f / static_cast<float>(m_height));
     L.setTexture("heightMap", current->data);
     L.setTexture("old_heightMap", m_paperInfo_t);
-    platform::gpu::blit(current->layer.get(), *buffer_layer, &L);
+    blitInMode(current->layer.get(), *buffer_layer, L, LayerMode::SpreadColour);
     platform::copyTexture(*buffer_layer, *current->layer);
-    L.setInt("useHeightMap", 0);
 
-    L.setInt("useHeightMap", 151);
-    platform::gpu::blit(current->data.get(), *buffer_layer, &L);
+    blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
     platform::copyTexture(*buffer_layer, *current->data);
-    L.setInt("useHeightMap", 0);
+    layerChanged(*current);
 
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);

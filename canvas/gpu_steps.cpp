@@ -24,7 +24,7 @@ void bufferTemp::resetLayerUv() {
 }
 
 std::shared_ptr<platform::RenderTarget> bufferTemp::makeTarget(int width, int height, bool randomWrite,
-                                                              platform::TextureWrap wrap) {
+                                                               platform::TextureWrap wrap) {
     platform::RenderTargetOptions options;
     options.randomWrite = randomWrite;
     options.wrap = wrap;

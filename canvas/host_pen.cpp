@@ -57,7 +57,8 @@ void bufferTemp::addPoint(const std::string& c_str) {
             return;
         }
         const float gx = screenXtoGame(x), gy = screenYtoGame(y);
-        if (auto hit = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "Default"}))) {
+        if (auto hit =
+                platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "Default"}))) {
             // As a device press on it, but a touch area then belongs to the host's strokes.
             const bool touchArea = hit->object->tag() == "touch";
             pressOnCollider(*hit->object, {x, y});

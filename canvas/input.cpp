@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "canvas/material_modes.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
@@ -109,7 +110,8 @@ void bufferTemp::frameStep() {
     if (m_info.m_shapePressureType == 3 && m_canvasType > 0 && m_drawToolsType == 1 && pen.present &&
         pen.pressure != 0) {
         if (m_draw_shape_pos)
-            m_draw_shape_pos->transform().setPosition({screenXtoGame(pen.position.x), screenYtoGame(pen.position.y), 0});
+            m_draw_shape_pos->transform().setPosition(
+                {screenXtoGame(pen.position.x), screenYtoGame(pen.position.y), 0});
         if (m_draw_shape) {
             m_draw_shape->transform().setLocalPosition({0, 0, 1 - pen.pressure});
             m_draw_shape->transform().setLocalEulerAngles({-70 * pen.tilt.y, 70 * pen.tilt.x, 0});
@@ -146,8 +148,7 @@ void bufferTemp::frameStep() {
 
     // On the desktop player Right Shift held makes the dab amount the taper of the stroke's
     // first points instead of the pressure.
-    if (runtime == platform::RuntimePlatform::WindowsPlayer)
-        pressure_type = input.keyHeld(Key::RightShift) ? 1 : 0;
+    if (runtime == platform::RuntimePlatform::WindowsPlayer) pressure_type = input.keyHeld(Key::RightShift) ? 1 : 0;
 
     if (m_drawToolsType != 2 && pressAndStrokeStart()) return;
 
@@ -477,7 +478,8 @@ void bufferTemp::showSliderStatus(platform::SceneObject& sliderObject) {
     const float v = slider->value();
     const std::string name = settingSliderName(sliderObject.name());
     if (name == "slider_size")
-        showText(getString("Size") + ": " + twoDecimals(std::pow(v, size_scale)) + "(" + std::to_string(m_info.size) + ")");
+        showText(getString("Size") + ": " + twoDecimals(std::pow(v, size_scale)) + "(" + std::to_string(m_info.size) +
+                 ")");
     if (name == "slider_s") showText(getString("diluteRate") + ": " + twoDecimals(m_info.diluteRate));
     if (name == "slider_houdu") showText(getString("Thickness") + ": " + twoDecimals(m_heightMapRate));
     if (name == "slider_a") showText(getString("Transparency") + ": " + twoDecimals(m_color.a));
@@ -504,7 +506,7 @@ void bufferTemp::colourPick(Vec2 at) {
     if (centre[3] == 0) return;
     (*sample)->apply();
     if (m_layerMat && colorBuffer && m_colorBuffer) {
-        m_layerMat->setInt("useHeightMap", 0);
+        setMode(*m_layerMat, LayerMode::Blend);
         platform::gpu::blit(sample->get(), *colorBuffer, m_layerMat.get());
         platform::gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layerMat.get());
     }
@@ -528,10 +530,10 @@ void bufferTemp::imagePick(Vec2 at) {
     if (width > 0 && height > 0) (*sample)->readPixels(*texture, {left, bottom, width, height}, 0, 0);
     (*sample)->apply();
     if (m_layerMat && colorBuffer && m_colorBuffer) {
-        m_layerMat->setInt("useHeightMap", 50);
+        setMode(*m_layerMat, LayerMode::Copy);
         platform::gpu::blit(sample->get(), *colorBuffer, m_layerMat.get());
         platform::gpu::blit(colorBuffer.get(), *m_colorBuffer, m_layerMat.get());
-        m_layerMat->setInt("useHeightMap", 0);
+        setMode(*m_layerMat, LayerMode::Blend);
     }
     m_useImage = 1;
     showBrushColour();

@@ -7,9 +7,12 @@
 //   [SECTION] Recomposite and redraw
 //   [SECTION] Clear task and mirrors
 //
-// The history is two parallel lists: m_layerInfoList holds each record's layer (a snapshot, or
-// a dropped layer itself) and m_layerListItem the stack order at that time, as records that
-// carry only an index. layer_index is the record that describes what the canvas shows now.
+// The history is two parallel lists: m_layerInfoList holds each record's layer (the tiles its
+// layer changed since the layer's previous record, or a dropped layer itself) and m_layerListItem
+// the stack order at that time, as records that carry only an index. layer_index is the record
+// that describes what the canvas shows now. A record restores the whole snapshot of its time:
+// each place from the newest record of the layer at or before it that holds the place, then the
+// tiles the layer's trimmed records left (canvas/tile_history.h).
 
 #include "canvas/buffer_temp.h"
 
@@ -96,6 +99,58 @@ std::optional<int> parseLayerNumber(std::string_view text) {
     return value;
 }
 
+// History tracks and places
+
+std::shared_ptr<LayerTrack> newTrack(int width, int height) {
+    auto track = std::make_shared<LayerTrack>();
+    track->width = std::max(width, 1);
+    track->height = std::max(height, 1);
+    track->columns = (track->width + kHistoryTile - 1) / kHistoryTile;
+    track->rows = (track->height + kHistoryTile - 1) / kHistoryTile;
+    track->dirty = TileSet(track->columns, track->rows);
+    return track;
+}
+
+// A layer without a track (made elsewhere) gets one whose every place counts as changed.
+LayerTrack& trackOf(DrawLayer& l, int width, int height) {
+    if (!l.track || l.track->width != std::max(width, 1) || l.track->height != std::max(height, 1)) {
+        l.track = newTrack(width, height);
+        l.track->dirty.addAll();
+    }
+    return *l.track;
+}
+
+struct PlaceRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+PlaceRect placeRect(const LayerTrack& track, int place) {
+    const int x = (place % track.columns) * kHistoryTile;
+    const int y = (place / track.columns) * kHistoryTile;
+    return {x, y, std::min(kHistoryTile, track.width - x), std::min(kHistoryTile, track.height - y)};
+}
+
+// The places a record keeps (all for a drop record).
+TileSet placesOf(const TileStep& step) {
+    TileSet set(step.track->columns, step.track->rows);
+    if (step.whole) {
+        set.addAll();
+        return set;
+    }
+    for (const auto& [place, tiles] : step.tiles)
+        set.addRect(placeRect(*step.track, place).x, placeRect(*step.track, place).y, 1, 1);
+    return set;
+}
+
+bool ofTrack(const DrawLayer& record, const LayerTrack& track) {
+    return record.step && record.step->track.get() == &track;
+}
+
+void releaseTiles(TilePool& pool, std::map<int, TileTriple>& tiles) {
+    for (auto& [place, triple] : tiles) pool.release(std::move(triple));
+    tiles.clear();
+}
+
 }  // namespace
 
 // [SECTION] Stack operations
@@ -122,6 +177,9 @@ void bufferTemp::addLayer() {
 void bufferTemp::pushLayer(const std::shared_ptr<DrawLayer>& added) {
     added->p = 0;
     added->index = layer_record++;
+    // A blank layer: its history needs no tiles until something is painted.
+    const auto [w, h] = canvasSize(*this);
+    added->track = newTrack(w, h);
     m_layerList.push_back(added);
     fillTarget(added->layer.get(), kBlankColour);
     fillTarget(added->data.get(), kBlankHeight);
@@ -174,6 +232,7 @@ void bufferTemp::clearLayer() {
     fillTarget(tex_t.get(), kBlankHeight);
     fillTarget(texture_t.get(), kBlankHeight);
     fillTarget(current->info.get(), kBlankInfo);
+    layerChanged(*current);
     refreshMirrors();
     reDraw(0);
 }
@@ -182,6 +241,12 @@ void bufferTemp::dropLayer() {
     if (m_layerList.size() < 2 || !currentLayer()) return;
     const auto position = m_layerList.begin() + layer_id;
     std::shared_ptr<DrawLayer> dropped = *position;
+    // The drop record keeps the layer itself, which stands for every place of it.
+    const auto [w, h] = canvasSize(*this);
+    trackOf(*dropped, w, h);
+    dropped->step = std::make_shared<TileStep>();
+    dropped->step->track = dropped->track;
+    dropped->step->whole = true;
     m_layerListItem.push_back(orderOf(m_layerList));
     m_layerInfoList.push_back(dropped);
     if (dropped->ui) {
@@ -202,20 +267,48 @@ void bufferTemp::humidity(float amount) {
     m_fillMat->setFloat("m_rate", amount);
     blitInMode(current->data.get(), *tempBufferHeight, *m_fillMat, FillMode::AddHeight);
     platform::copyTexture(*tempBufferHeight, *current->data);
+    layerChanged(*current);
     reDraw(0);
 }
 
 // [SECTION] History
 
-void bufferTemp::saveLayer(const DrawLayer& source) {
+void bufferTemp::layerChanged(DrawLayer& changed, const WorkRegion& region) {
     const auto [w, h] = canvasSize(*this);
+    trackOf(changed, w, h).dirty.addRect(region.x, region.y, region.w, region.h);
+}
+
+void bufferTemp::layerChanged(DrawLayer& changed) {
+    const auto [w, h] = canvasSize(*this);
+    trackOf(changed, w, h).dirty.addAll();
+}
+
+void bufferTemp::saveLayer(DrawLayer& source) {
+    const auto [w, h] = canvasSize(*this);
+    LayerTrack& track = trackOf(source, w, h);
+    auto step = std::make_shared<TileStep>();
+    step->track = source.track;
+    // Both lists grow together or not at all.
+    if (source.layer && source.data && source.info) {
+        for (const int place : track.dirty.places()) {
+            TileTriple tiles = m_tilePool.acquire();
+            if (!tiles.colour) {
+                releaseTiles(m_tilePool, step->tiles);
+                platform::logError("save ", source.index, ": no memory for the snapshot");
+                return;
+            }
+            const PlaceRect r = placeRect(track, place);
+            platform::copyTextureRegion(*source.layer, r.x, r.y, r.w, r.h, *tiles.colour, tiles.x(), tiles.y());
+            platform::copyTextureRegion(*source.data, r.x, r.y, r.w, r.h, *tiles.data, tiles.x(), tiles.y());
+            platform::copyTextureRegion(*source.info, r.x, r.y, r.w, r.h, *tiles.info, tiles.x(), tiles.y());
+            step->tiles.emplace(place, std::move(tiles));
+        }
+    }
+    track.dirty.clear();
     auto snapshot = std::make_shared<DrawLayer>();
     snapshot->index = source.index;
-    // Both lists grow together or not at all.
-    if (!copyTargets(source, *snapshot, w, h, Access::Plain)) {
-        platform::logError("save ", source.index, ": no memory for the snapshot");
-        return;
-    }
+    snapshot->track = source.track;
+    snapshot->step = std::move(step);
     m_layerListItem.push_back(orderOf(m_layerList));
     m_layerInfoList.push_back(std::move(snapshot));
     layer_index = static_cast<int>(m_layerInfoList.size()) - 1;
@@ -232,30 +325,95 @@ std::shared_ptr<DrawLayer> bufferTemp::copyLayer(const DrawLayer& source) {
     return copy;
 }
 
-int bufferTemp::historyLimit(int width, int height) {
-    // A canvas without pixels costs nothing to keep; 64 bits keep a large area from wrapping.
-    const std::int64_t area = static_cast<std::int64_t>(width) * height;
-    if (area <= 0) return 10;
-    const std::int64_t limit = 16000000 / area;
-    return limit < 3 ? 2 : (limit > 10 ? 10 : static_cast<int>(limit));
+std::size_t bufferTemp::historyBudget() const {
+    int megabytes = m_sysInfo.historyMegabytes;
+    if (megabytes < kHistoryMegabytesMin || megabytes > kHistoryMegabytesMax) megabytes = kHistoryMegabytesDefault;
+    return static_cast<std::size_t>(megabytes) * 1024 * 1024;
+}
+
+std::size_t bufferTemp::historyBytes() const {
+    std::size_t bytes = 0;
+    std::vector<const LayerTrack*> tracks;
+    auto note = [&](const std::shared_ptr<LayerTrack>& t) {
+        if (t && std::find(tracks.begin(), tracks.end(), t.get()) == tracks.end()) tracks.push_back(t.get());
+    };
+    for (const auto& record : m_layerInfoList) {
+        if (!record->step) continue;
+        note(record->step->track);
+        if (record->step->whole) {
+            if (record->layer)
+                bytes += std::size_t{3} * 4 * static_cast<std::size_t>(record->layer->width()) *
+                         static_cast<std::size_t>(record->layer->height());
+        } else {
+            bytes += record->step->tiles.size() * kTileTripleBytes;
+        }
+    }
+    for (const LayerTrack* t : tracks) {
+        bytes += t->base.size() * kTileTripleBytes;
+        if (t->wholeBase.colour)
+            bytes += std::size_t{3} * 4 * static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height);
+    }
+    return bytes;
 }
 
 void bufferTemp::trimHistory() {
-    // The redo tail goes: a new step replaces what was undone.
+    // The redo tail goes: a new step replaces what was undone. What its records changed is, for
+    // each layer, a change since the layer's newest record that stays.
     while (layer_index < static_cast<int>(m_layerInfoList.size()) - 1) {
-        releaseTargets(*m_layerInfoList.back());
+        DrawLayer& cut = *m_layerInfoList.back();
+        if (cut.step) {
+            cut.step->track->dirty.add(placesOf(*cut.step));
+            releaseTiles(m_tilePool, cut.step->tiles);
+        }
+        releaseTargets(cut);
         m_layerInfoList.pop_back();
         m_layerListItem.pop_back();
     }
-    const int limit = historyLimit(m_width, m_height);
-    platform::logDebug("size", limit);
-    while (static_cast<int>(m_layerInfoList.size()) > limit) {
-        releaseTargets(*m_layerInfoList.front());
+    // The budget: the oldest records go first, until the history and the record to come fit.
+    const std::size_t budget = historyBudget();
+    std::size_t coming = 0;
+    if (DrawLayer* current = currentLayer(); current && current->track) {
+        const TileSet& dirty = current->track->dirty;
+        coming = (dirty.all() ? static_cast<std::size_t>(dirty.count()) : dirty.places().size()) * kTileTripleBytes;
+    }
+    std::size_t bytes = historyBytes();
+    platform::logDebug("history ", bytes / 1024, " KB of ", budget / 1024);
+    while (m_layerInfoList.size() > 1 && bytes + coming > budget) {
+        std::shared_ptr<DrawLayer> oldest = m_layerInfoList.front();
         m_layerInfoList.erase(m_layerInfoList.begin());
         m_layerListItem.erase(m_layerListItem.begin());
         layer_index = std::max(layer_index - 1, 0);
-        platform::logDebug(m_layerInfoList.size(), ".", limit);
+        if (oldest->step) {
+            // Its tiles become the layer's base while the layer or a record of it remains.
+            LayerTrack& track = *oldest->step->track;
+            bool needed = std::any_of(m_layerInfoList.begin(), m_layerInfoList.end(),
+                                      [&](const auto& r) { return ofTrack(*r, track); }) ||
+                          std::any_of(m_layerList.begin(), m_layerList.end(),
+                                      [&](const auto& l) { return l->track.get() == &track; });
+            if (!needed) {
+                releaseTiles(m_tilePool, oldest->step->tiles);
+                releaseTiles(m_tilePool, track.base);
+                track.wholeBase = {};
+            } else if (oldest->step->whole) {
+                releaseTiles(m_tilePool, track.base);
+                track.wholeBase = {oldest->layer, oldest->data, oldest->info, nullptr, -1};
+            } else {
+                for (auto& [place, tiles] : oldest->step->tiles) {
+                    if (auto it = track.base.find(place); it != track.base.end()) {
+                        m_tilePool.release(std::move(it->second));
+                        it->second = std::move(tiles);
+                    } else {
+                        track.base.emplace(place, std::move(tiles));
+                    }
+                }
+                oldest->step->tiles.clear();
+            }
+        }
+        releaseTargets(*oldest);
+        bytes = historyBytes();
+        platform::logDebug(m_layerInfoList.size(), ".", bytes / 1024);
     }
+    m_tilePool.trim();
 }
 
 void bufferTemp::undo() {
@@ -279,21 +437,104 @@ void bufferTemp::redo() {
     onButton("updateLayer");
 }
 
+void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest) {
+    if (!m_blankTiles.colour) {
+        m_blankTiles = m_tilePool.acquire();
+        if (!m_blankTiles.colour) return;
+        const platform::PixelRect slot{m_blankTiles.x(), m_blankTiles.y(), kHistoryTile, kHistoryTile};
+        platform::gpu::setScissor(slot);
+        fillTarget(m_blankTiles.colour.get(), kBlankColour);
+        fillTarget(m_blankTiles.data.get(), kBlankHeight);
+        fillTarget(m_blankTiles.info.get(), kBlankInfo);
+        platform::gpu::setScissor(std::nullopt);
+    }
+    for (const int place : places) {
+        const PlaceRect r = placeRect(track, place);
+        // The newest record of the layer at or before k that holds the place, then the base.
+        const TileTriple* tiles = nullptr;
+        TileTriple whole;
+        bool found = false;
+        for (int j = k; j >= 0 && !found; --j) {
+            const DrawLayer& record = *m_layerInfoList[static_cast<std::size_t>(j)];
+            if (!ofTrack(record, track)) continue;
+            if (record.step->whole) {
+                whole = {record.layer, record.data, record.info, nullptr, -1};
+                found = true;
+            } else if (auto it = record.step->tiles.find(place); it != record.step->tiles.end()) {
+                tiles = &it->second;
+                found = true;
+            }
+        }
+        if (!found) {
+            if (auto it = track.base.find(place); it != track.base.end())
+                tiles = &it->second;
+            else if (track.wholeBase.colour)
+                whole = track.wholeBase;
+        }
+        if (whole.colour) {
+            platform::copyTextureRegion(*whole.colour, r.x, r.y, r.w, r.h, *dest.layer, r.x, r.y);
+            platform::copyTextureRegion(*whole.data, r.x, r.y, r.w, r.h, *dest.data, r.x, r.y);
+            platform::copyTextureRegion(*whole.info, r.x, r.y, r.w, r.h, *dest.info, r.x, r.y);
+            continue;
+        }
+        const TileTriple& from = tiles ? *tiles : m_blankTiles;
+        platform::copyTextureRegion(*from.colour, from.x(), from.y(), r.w, r.h, *dest.layer, r.x, r.y);
+        platform::copyTextureRegion(*from.data, from.x(), from.y(), r.w, r.h, *dest.data, r.x, r.y);
+        platform::copyTextureRegion(*from.info, from.x(), from.y(), r.w, r.h, *dest.info, r.x, r.y);
+    }
+}
+
 void bufferTemp::updateLayer() {
     if (layer_index < 0 || layer_index >= static_cast<int>(m_layerInfoList.size()) ||
         layer_index >= static_cast<int>(m_layerListItem.size()))
         return;
     const DrawLayer& record = *m_layerInfoList[static_cast<std::size_t>(layer_index)];
     const auto& order = m_layerListItem[static_cast<std::size_t>(layer_index)];
+    const auto [w, h] = canvasSize(*this);
 
-    // The copy is made before anything changes, so a GPU that cannot make it leaves the stack.
-    std::shared_ptr<DrawLayer> restored = copyLayer(record);
+    std::shared_ptr<DrawLayer> restored;
+    if (!record.step) {
+        // A record made without tiles: its targets are the snapshot.
+        restored = copyLayer(record);
+    } else {
+        const std::shared_ptr<LayerTrack>& track = record.step->track;
+        // What the layer's newer records changed: the live layer differs there from the record.
+        TileSet later(track->columns, track->rows);
+        for (std::size_t j = static_cast<std::size_t>(layer_index) + 1; j < m_layerInfoList.size(); ++j)
+            if (ofTrack(*m_layerInfoList[j], *track)) later.add(placesOf(*m_layerInfoList[j]->step));
+        auto live = std::find_if(m_layerList.begin(), m_layerList.end(), [&](const auto& l) {
+            return l->index == record.index && l->track == track && l->layer && l->data && l->info;
+        });
+        if (live != m_layerList.end()) {
+            // In place: only the places where the layer may differ from the record.
+            TileSet places = track->dirty;
+            places.add(later);
+            restoreTiles(layer_index, *track, places.places(), **live);
+            restored = *live;
+        } else {
+            auto made = std::make_shared<DrawLayer>();
+            made->index = record.index;
+            made->layer = makeTarget(w, h, true);
+            made->data = makeTarget(w, h, true);
+            made->info = makeTarget(w, h, true);
+            if (made->layer && made->data && made->info) {
+                made->track = track;
+                TileSet all(track->columns, track->rows);
+                all.addAll();
+                restoreTiles(layer_index, *track, all.places(), *made);
+                restored = std::move(made);
+            }
+        }
+        if (restored) track->dirty = later;
+    }
+    // Nothing changes when the GPU cannot make the restored layer.
     if (!restored) {
         platform::logError("updateLayer ", layer_index, ": no memory for the restored layer");
         return;
     }
     std::vector<std::shared_ptr<DrawLayer>> stack;
     std::vector<std::shared_ptr<DrawLayer>> left = m_layerList;
+    std::erase(left, restored);
     for (const auto& entry : order) {
         if (entry->index == record.index) {
             stack.push_back(restored);

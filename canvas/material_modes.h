@@ -15,15 +15,15 @@ namespace gesso {
 
 // The layer material ("layerBlend"), property "useHeightMap".
 enum class LayerMode : int {
-    Blend = 0,               // the source colour over _MainTexLayer, by the cover mode
-    Copy = 50,               // a plain copy
-    OverlapHeight = 53,      // height step of the overlap cover mode
-    AccumulateHeight = 54,   // the source height added to _MainTexLayer above layer 0
-    AccumulateInfo = 530,    // the source info laid over _MainTexLayer by the coverage
-    PickUp = 550,            // the brush colour takes up layer colour inside uv_rect
-    SpreadColour = 150,      // wet colour runs into the neighbouring pixels
-    SpreadHeight = 151,      // wet height runs into the neighbouring pixels
-    Composite = 60,          // up to kCompositeLayers layers in one pass
+    Blend = 0,              // the source colour over _MainTexLayer, by the cover mode
+    Copy = 50,              // a plain copy
+    OverlapHeight = 53,     // height step of the overlap cover mode
+    AccumulateHeight = 54,  // the source height added to _MainTexLayer above layer 0
+    AccumulateInfo = 530,   // the source info laid over _MainTexLayer by the coverage
+    PickUp = 550,           // the brush colour takes up layer colour inside uv_rect
+    SpreadColour = 150,     // wet colour runs into the neighbouring pixels
+    SpreadHeight = 151,     // wet height runs into the neighbouring pixels
+    Composite = 60,         // up to kCompositeLayers layers in one pass
 };
 inline constexpr const char* kLayerModeProperty = "useHeightMap";
 

@@ -19,6 +19,9 @@ void bufferTemp::onLoadDraw(const std::string& path) {
     // textures and the settings are still brought up to date.
     if (auto loaded = loadBrushPreset(m_info, path, brushesList.get())) {
         m_info = loaded->info;
+        // The paint brush covers by its coverage, on every sheet; the paint preset's cover
+        // applies on canvas type 2.
+        m_info._paintType = 0;
         rememberToolPreset(m_sysInfo, loaded->slot, path);
         m_drawPath = path;
     }

@@ -139,7 +139,8 @@ void bufferTemp::replaceSheet(NewSheet&& made) {
 
     // The first contents: the paper colour image on the canvas object, the materials of the sheet.
     const platform::ScreenInfo& screen = platform::screen();
-    ui_scale = screen.width < screen.height ? static_cast<float>(screen.width) / 700 : static_cast<float>(screen.width) / 1080;
+    ui_scale =
+        screen.width < screen.height ? static_cast<float>(screen.width) / 700 : static_cast<float>(screen.width) / 1080;
     if (mat_a && texture) platform::copyTexture(*mat_a, *texture);
     m_info.reset_color = 1;
     if (m_target)
@@ -178,6 +179,7 @@ void bufferTemp::replaceSheet(NewSheet&& made) {
 
     // The surface of the sheet's shape at the first level, the brush size limit of its size.
     m_filePath.clear();
+    m_strokesInFile = m_strokesInAutosave = m_strokesEnded;
     m_draw_size = drawSizeFor(w0, h0);
     sceneType = 1;
     if (m_layerMat) m_layerMat->setVector("uv", {1, 1, 0, 0});
@@ -215,7 +217,8 @@ void bufferTemp::removeOwnSurface() {
 }
 
 void bufferTemp::onPaperMat_f(int /*unused*/) {
-    for (RenderTarget* t : {tempBuffer.get(), tempBufferHeight.get(), layer.get(), texture.get(), texture_t.get(), tex_t.get()})
+    for (RenderTarget* t :
+         {tempBuffer.get(), tempBufferHeight.get(), layer.get(), texture.get(), texture_t.get(), tex_t.get()})
         fillTarget(t, kBlankColour);
     if (m_paper_mat) m_paper_mat->setColor("_paper_color", _paper_color);
     fillTarget(buffer_layer.get(), kBlankColour);
@@ -290,12 +293,18 @@ void bufferTemp::onPaper_smoothess(float v) {
 void bufferTemp::onDiluteRate(float v) { m_info.diluteRate = v; }
 
 void bufferTemp::onPaperRow(const std::string& row, float v) {
-    if (row == "_ambient_occlusion") m_sysInfo._ambient_occlusion = v;
-    else if (row == "_paper_grain_scale") m_sysInfo._paper_grain_scale = v;
-    else if (row == "_map_scale") m_sysInfo._map_scale = v;
-    else if (row == "_paper_ambient") m_sysInfo._map_ambient = v;
-    else if (row == "paperScale") m_paper_scale = v;
-    else return;
+    if (row == "_ambient_occlusion")
+        m_sysInfo._ambient_occlusion = v;
+    else if (row == "_paper_grain_scale")
+        m_sysInfo._paper_grain_scale = v;
+    else if (row == "_map_scale")
+        m_sysInfo._map_scale = v;
+    else if (row == "_paper_ambient")
+        m_sysInfo._map_ambient = v;
+    else if (row == "paperScale")
+        m_paper_scale = v;
+    else
+        return;
     if (m_paper_mat && row != "paperScale") m_paper_mat->setFloat(row, v);
     reDraw(0);
     onButton("saveSystemInfo");
@@ -370,7 +379,8 @@ std::string bufferTemp::sheetSizeProblem(int width, int height, Wording wording)
     };
     if (width <= 0 || height <= 0) return say("sheet_size_whole");
     const int side = std::min(platform::gpu::maxTextureSide(), kMaxSheetSide);
-    if (width > side || height > side) return say("sheet_side_limit") + " " + std::to_string(side) + " " + say("pixels");
+    if (width > side || height > side)
+        return say("sheet_side_limit") + " " + std::to_string(side) + " " + say("pixels");
     if (static_cast<long long>(width) * height > kMaxSheetPixels)
         return say("sheet_pixel_limit") + " " + std::to_string(kMaxSheetPixels) + " " + say("pixels");
     return {};
@@ -395,7 +405,8 @@ void bufferTemp::newSheetFromDialog() {
     // A size the GPU or the memory cannot hold keeps the painting as it is.
     if (const std::string problem = sheetSizeProblem(width, height, Wording::Interface); !problem.empty()) {
         platform::logInfo("new sheet ", width, " x ", height, ": ", sheetSizeProblem(width, height));
-        showText(getString("New Canvas") + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " + problem);
+        showText(getString("New Canvas") + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " +
+                 problem);
         return;
     }
     if (!newSheet(width, height)) return;

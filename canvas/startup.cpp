@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "brushes/data_info.h"
+#include "brushes/paint_info.h"
 #include "documents/system_info_file.h"
 #include "documents/work_folder.h"
 #include "platform/core/log.h"
@@ -221,7 +222,8 @@ void bufferTemp::applyStartupSettings(const std::string& workFolder) {
 // [SECTION] Scene --------------------------------------------------------------------------------
 
 void bufferTemp::placeStartupScene() {
-    if (platform::SceneObject* ui = scene().find("ui")) ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
+    if (platform::SceneObject* ui = scene().find("ui"))
+        ui->transform().setPosition({-0.5f * getScreenWidthInGame(), 0, 0});
     if (m_paper_mat) {
         m_paper_mat->setFloat("_paper_uv_x", static_cast<float>(m_width) / 1000);
         m_paper_mat->setFloat("_paper_uv_y", static_cast<float>(m_height) / 1000);
@@ -242,21 +244,9 @@ void bufferTemp::placeStartupScene() {
 
 void bufferTemp::startupBrushAndPaints() {
     setStartupBrushValues(m_info);
-    struct PresetChange {
-        const char* id;
-        std::function<void(PaintInfo&)> change;
-    };
-    const PresetChange presets[] = {
-        {"Oil(50%)", [](PaintInfo& p) { p.m_renderType = 0, p._paintTypeRate = 10; }},
-        {"Oil", [](PaintInfo& p) { p.m_renderType = 1, p._paintType = 1, p._paintTypeRate = 15; }},
-        {"Oil(Thick)", [](PaintInfo& p) { p.m_renderType = 1, p._paintType = 0, p.m_blendRate = 0; }},
-        {"Metal", [](PaintInfo& p) { p.m_renderType = 1, p.m_smoothess = 1, p._metallic = 0.7f; }},
-        {"Dilute",
-         [](PaintInfo& p) {
-             p.m_renderType = 0, p._paintType = 1, p.dynamic = 1, p.m_blendRate = 0.5f, p.diluteRate = 1, p.pressure = 1;
-         }},
-    };
-    for (const PresetChange& preset : presets) preset.change(add_paint(getString(preset.id), "default", ""));
+    // The five standard presets, named in the interface language, from the one table of their values.
+    for (std::size_t i = 0; i < kStandardPaintKeys.size(); ++i)
+        adjustStandardPaint(add_paint(getString(kStandardPaintKeys[i]), "default", ""), static_cast<int>(i));
     m_heightMapRate = 1;
     if (draw_image == 0) onLoadDraw(m_drawPath.empty() ? "data:draw0" : m_drawPath);
     if (m_canvasType == 2) m_info.diluteRate = 0.3f;

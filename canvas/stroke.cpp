@@ -161,19 +161,19 @@ platform::Task bufferTemp::camMove(int /*type*/) {
         point.p = p;
 
         switch (message.what) {
-        case 1:
-            strokeStart(point, xbak, ybak);
-            co_await platform::nextFrame();
-            break;
-        case 6:
-        case 15:
-            strokeSegment(point, xbak, ybak);
-            break;
-        case 5:
-            strokeEnd();
-            break;
-        default:
-            break;
+            case 1:
+                strokeStart(point, xbak, ybak);
+                co_await platform::nextFrame();
+                break;
+            case 6:
+            case 15:
+                strokeSegment(point, xbak, ybak);
+                break;
+            case 5:
+                strokeEnd(point, xbak, ybak);
+                break;
+            default:
+                break;
         }
         m_msgList.pop_front();
     }
@@ -201,6 +201,8 @@ void bufferTemp::strokeStart(const DrawPoint& point, float& xbak, float& ybak) {
     draw_len = 0;
     r_old = 1;
     pressure = point.p;
+    m_liftPressure = point.p;
+    m_strokeTravel = 0;
 }
 
 // [SECTION] Segment --------------------------------------------------------------------------
@@ -307,15 +309,16 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
         const float px = xbak + step->x;
         const float py = ybak + step->y;
-        const int D = integerPart(widthFactor() * m_info.size * 1.5f);
+        const float lift = compute ? 1.0f : liftFactor();
+        const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift);
         if (!compute) {
-            renderer.drawDab(regionDab(px, py, D, region, target.p));
+            renderer.drawDab(regionDab(px, py, D, region, target.p, lift));
         } else {
             const ComputeDab dab = computeDabAt(px, py, D, target.p);
             renderer.drawComputeDab(dab, brush);
             lastBox = dab.box;
         }
-        if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount()});
+        if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount() * lift});
 
         const float turn = getRotate(xbak, ybak, tx, ty);
         draw_r = lerp_angle(draw_r, turn, 0.1f);
@@ -323,6 +326,7 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         draw_len = static_cast<float>(m_pointList.size());
         xbak = px;
         ybak = py;
+        m_strokeTravel += S;
         ++i;
         // One dab more than whole steps fit in what was left before this one.
         const float remSteps = rem / S;
@@ -350,16 +354,32 @@ void bufferTemp::dabPlacement(float px, float py, float size, float (&addr)[20],
     addr[15] = addr[13] * sy;
 }
 
+// A falling pressure is followed this much per dab by the lift (the pressure itself eases by
+// 1 % a dab, which takes a hundred dabs to show a pen easing off).
+constexpr float kLiftFollow = 0.15f;
+
 void bufferTemp::advanceTip(float targetPressure) {
     m_shape_r += m_info.m_shapeRotate;
     m_grain_r += m_info.m_grainRotate;
     m_paint_r += m_info.m_paintRotate;
     pressure = pressure + (targetPressure - pressure) * 0.01f;
+    const float follow = targetPressure < m_liftPressure ? kLiftFollow : 0.01f;
+    m_liftPressure = std::min(m_liftPressure + (targetPressure - m_liftPressure) * follow, pressure);
 }
+
+float bufferTemp::liftFactor() const {
+    // Only a pen's pressure falls as the hand lifts; the pressure invented for a mouse follows
+    // its speed.
+    const bool penPressure = m_drawToolsType == 1 || m_drawToolsType == 2;
+    if (!penPressure || !(pressure > 0)) return 1.0f;
+    return std::clamp(m_liftPressure / pressure, 0.0f, 1.0f);
+}
+
+int bufferTemp::dabWidth(float lift) const { return integerPart(widthFactor() * lift * m_info.size * 1.5f); }
 
 // A dab of the dab material: its square of D pixels in the work region's uv; a grain that
 // follows the tip is placed in the square, one fixed to the paper by the dab's place.
-Dab bufferTemp::regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure) {
+Dab bufferTemp::regionDab(float px, float py, int D, const WorkRegion& region, float targetPressure, float lift) {
     const float Df = static_cast<float>(D);
     const float fx = static_cast<float>(integerPart(px));
     const float fy = static_cast<float>(integerPart(py));
@@ -381,8 +401,9 @@ Dab bufferTemp::regionDab(float px, float py, int D, const WorkRegion& region, f
         dab.addr[2] = m_info.m_grainMoveScale * (m_info.m_grainScale * sx);
         dab.addr[3] = m_info.m_grainMoveScale * (m_info.m_grainScale * sy);
     }
+    dab.travel = m_strokeTravel;
     advanceTip(targetPressure);
-    dab.amount = dabAmount();
+    dab.amount = dabAmount() * lift;
     dab.heightRate = dab.amount * m_heightMapRate * m_info.p;
     return dab;
 }
@@ -417,7 +438,47 @@ float bufferTemp::dabAmount() const {
 
 // [SECTION] Stroke end -----------------------------------------------------------------------
 
-void bufferTemp::strokeEnd() {
+// The tail is laid in steps of the step length, the tip narrowing and lifting to nothing at the
+// release point; a tail shorter than this is not worth a segment.
+constexpr float kShortestTail = 2.0f;
+
+void bufferTemp::strokeTail(const DrawPoint& release, float& xbak, float& ybak) {
+    if (m_xBakDraw <= 0 && m_yBakDraw <= 0) return;
+    if (gpu_draw == 1 && draw_image == 0) return;
+    const float tx = release.x, ty = release.y;
+    const float total = getLineLen(xbak, ybak, tx, ty);
+    if (!(total >= kShortestTail) || platform::input().touchCount() >= 2) return;
+    const StrokeSteps steps = strokeSteps();
+    // The pen trails the pointer by part of the last move; a release point further off than the
+    // tip's margin is no such remainder (a replayed end point need not lie on the path).
+    if (total > static_cast<float>(steps.M)) return;
+    const std::optional<WorkRegion> region = segmentWorkRegion(tx, ty, steps.M);
+    if (!region) return;
+    const BrushValues brush = brushValues();
+    DabRenderer& renderer = dabRenderer();
+    renderer.beginSegment(*region, brush, dabAmount(), steps.M);
+    const float heading = getRotate(xbak, ybak, tx, ty);
+    const float startLift = liftFactor();
+    for (float done = steps.S; done < total; done += steps.S) {
+        const float t = done / total;
+        const float px = xbak + (tx - xbak) * t, py = ybak + (ty - ybak) * t;
+        draw_r = lerp_angle(draw_r, heading, 0.1f);
+        const float lift = startLift * (1.0f - t);
+        const int D = dabWidth(lift);
+        if (D < 1) break;
+        renderer.drawDab(regionDab(px, py, D, *region, release.p, lift));
+        if (m_recordDabs) m_dabLog.push_back(DrawPoint{D, px, py, dabAmount() * lift});
+        m_strokeTravel += steps.S;
+    }
+    xbak = tx;
+    ybak = ty;
+    m_xBakDraw = xbak;
+    m_yBakDraw = ybak;
+    renderer.endSegment(*region, brush, tx, ty);
+}
+
+void bufferTemp::strokeEnd(const DrawPoint& release, float& xbak, float& ybak) {
+    strokeTail(release, xbak, ybak);
     strokeEndMerge();
     toolsType = m_info.m_toolsType;
     if (const PaintInfo* paint = selectedPaint(); paint && paint->dynamic == 1) draw_update = 70;
@@ -430,6 +491,7 @@ void bufferTemp::strokeEnd() {
     }
     backdropRefresh();
     reloadWorkingCopies();
+    if (draw_image == 0) ++m_strokesEnded;
     const int before = draw_count++;
     if (before >= 31 && draw_image == 0) {
         draw_count = 0;

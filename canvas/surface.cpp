@@ -14,6 +14,14 @@ namespace gesso {
 using platform::Vec2;
 using platform::Vec3;
 
+namespace {
+
+// How far a unit of paint height raises a fine surface mesh, per unit of the canvas's width in
+// the scene (the paper program scales it further with the relief's zoom-dependent strength).
+constexpr float kSurfaceRaise = 0.05f;
+
+}  // namespace
+
 void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
     platform::Scene& s = scene();
     if (c_type == 0 && w1 > 0 && h > 0 && size_x > 0 && size_y > 0 && m_width > 0) {
@@ -66,6 +74,9 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
         if (m_paper_mat) {
             m_paper_mat->setFloat("_width_rate", 0.05f);
             m_paper_mat->setFloat("_height_rate", static_cast<float>(m_width) / static_cast<float>(m_height) * 0.05f);
+            // The finer meshes follow the relief: the paint raises them towards the viewer. The
+            // coarsest one (6 x 6) could not follow it and stays flat.
+            m_paper_mat->setFloat("_surface_displacement", w1 > 6 ? kSurfaceRaise * B : 0.0f);
             m_paper_mat->setTexture("_Texture2D", texture);
             m_paper_mat->setTexture("_tex", tex_t);
             m_paper_mat->setTexture("_paint", m_paperInfo);
@@ -77,15 +88,26 @@ void bufferTemp::setScene(int c_type, int w1, int h, int size_x, int size_y) {
         pivot->transform().setLocalScale({1, 1, 1});
         pivot->transform().setEulerAngles({0, 0, 0});
     }
+    // A surface built anew shows the whole sheet.
+    if (c_type == 0) fitView();
 }
 
 void bufferTemp::setSceneForLevel(int level) {
     switch (level) {
-        case 0: setScene(0, 6, 6, 1, 1); break;
-        case 1: setScene(0, 50, 50, 2, 2); break;
-        case 2: setScene(0, 50, 50, 4, 4); break;
-        case 3: setScene(0, 50, 50, 6, 6); break;
-        default: break;  // another level builds no mesh
+        case 0:
+            setScene(0, 6, 6, 1, 1);
+            break;
+        case 1:
+            setScene(0, 50, 50, 2, 2);
+            break;
+        case 2:
+            setScene(0, 50, 50, 4, 4);
+            break;
+        case 3:
+            setScene(0, 50, 50, 6, 6);
+            break;
+        default:
+            break;  // another level builds no mesh
     }
 }
 
@@ -100,8 +122,10 @@ std::shared_ptr<platform::RenderTarget> bufferTemp::config_renderTexture(std::sh
     if (!tex) return tex;
     // Render targets clamp whatever wrap is asked for.
     tex->setWrap(platform::TextureWrap::Clamp);
-    if (type == 1) tex->setFilter(platform::TextureFilter::Bilinear);
-    else if (type == 2) tex->setFilter(platform::TextureFilter::Point);
+    if (type == 1)
+        tex->setFilter(platform::TextureFilter::Bilinear);
+    else if (type == 2)
+        tex->setFilter(platform::TextureFilter::Point);
     (void)id;  // names only label targets for debugging, which the engine does not keep
     return tex;
 }
@@ -110,8 +134,10 @@ std::shared_ptr<platform::CpuImage> bufferTemp::config_texture(std::shared_ptr<p
                                                                int type, const char* id) {
     if (!tex) return tex;
     if (wrap_type == 1) tex->setWrap(platform::TextureWrap::Clamp);
-    if (type == 2) tex->setFilter(platform::TextureFilter::Point);
-    else if (type == 1) tex->setFilter(platform::TextureFilter::Bilinear);
+    if (type == 2)
+        tex->setFilter(platform::TextureFilter::Point);
+    else if (type == 1)
+        tex->setFilter(platform::TextureFilter::Bilinear);
     (void)id;
     return tex;
 }

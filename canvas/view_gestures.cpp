@@ -142,6 +142,9 @@ void bufferTemp::rightDragStartStop() {
 // (type 1); a release is button 0 going up, or the tip lifted with no pressure.
 
 bool bufferTemp::keyHeldViewDrags() {
+    // Ctrl+0: the whole sheet again, as it opened.
+    const Input& keys = platform::input();
+    if ((keys.keyHeld(Key::LeftCtrl) || keys.keyHeld(Key::RightCtrl)) && keys.keyDown(Key::Digit0)) fitView();
     endOrStartKeyHeldDrag();
     if (m_mouse_temp == 1 && panWithPointer()) return true;
     if (m_mouse_temp == 2 && turnAndZoomWithPointer()) return true;
@@ -390,7 +393,8 @@ bool bufferTemp::twoFingerGesture() {
 
     // The first frame of a pair keeps its positions only. A pair just put down starts afresh too:
     // when both fingers lift in one frame no single touch is left to clear the history of the last pair.
-    const bool fresh = touches[0].phase == platform::TouchPhase::Began || touches[1].phase == platform::TouchPhase::Began;
+    const bool fresh =
+        touches[0].phase == platform::TouchPhase::Began || touches[1].phase == platform::TouchPhase::Began;
     if (m_posBak[0] == 0 || fresh) {
         m_posBak[0] = storedX(a.x);
         m_posBak[1] = a.y;

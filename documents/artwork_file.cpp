@@ -109,8 +109,8 @@ platform::Status checkForWriting(const Artwork& artwork) {
     auto check = [&](const platform::Bytes& block, const std::string& what) -> platform::Status {
         if (block.size() == expected) return {};
         return platform::fail(what + " has " + std::to_string(block.size()) + " bytes, not " +
-                              std::to_string(expected) + " for the canvas of " + std::to_string(header.width) +
-                              " x " + std::to_string(header.height));
+                              std::to_string(expected) + " for the canvas of " + std::to_string(header.width) + " x " +
+                              std::to_string(header.height));
     };
     if (platform::Status ok = check(artwork.preview, "the colour preview"); !ok) return ok;
     if (platform::Status ok = check(artwork.thickness, "the thickness preview"); !ok) return ok;
@@ -169,7 +169,8 @@ public:
 private:
     bool uint32(std::uint32_t& bits) {
         if (remaining() < 4) return false;
-        bits = static_cast<std::uint32_t>(m_file[m_position]) | static_cast<std::uint32_t>(m_file[m_position + 1]) << 8 |
+        bits = static_cast<std::uint32_t>(m_file[m_position]) |
+               static_cast<std::uint32_t>(m_file[m_position + 1]) << 8 |
                static_cast<std::uint32_t>(m_file[m_position + 2]) << 16 |
                static_cast<std::uint32_t>(m_file[m_position + 3]) << 24;
         m_position += 4;
@@ -193,10 +194,9 @@ platform::Result<ArtworkHeader> readHeader(FileReader& in, const ArtworkLimits& 
     std::int32_t reserved = 0;
     // The header was checked to be there, so these reads cannot fail.
     (void)(in.int32(header.width) && in.int32(header.height) && in.int32(header.canvasType) &&
-           in.int32(header.paperType) && in.int32(header.plain) && in.int32(header.layerCount) &&
-           in.int32(reserved) && in.float32(header.gloss) && in.float32(header.metallic) &&
-           in.float32(header.mapScale) && in.float32(header.paperGrainScale) && in.float32(header.paperScale) &&
-           in.skip(kReservedBytes));
+           in.int32(header.paperType) && in.int32(header.plain) && in.int32(header.layerCount) && in.int32(reserved) &&
+           in.float32(header.gloss) && in.float32(header.metallic) && in.float32(header.mapScale) &&
+           in.float32(header.paperGrainScale) && in.float32(header.paperScale) && in.skip(kReservedBytes));
 
     const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
     if (header.width <= 0 || header.height <= 0) return platform::fail("the canvas size " + size + " is not a size");
@@ -206,8 +206,9 @@ platform::Result<ArtworkHeader> readHeader(FileReader& in, const ArtworkLimits& 
     if (static_cast<long long>(header.width) * header.height > limits.maxPixels)
         return platform::fail("the canvas size " + size + " is beyond the largest sheet, " +
                               std::to_string(limits.maxPixels) + " pixels");
-    if (header.layerCount < 1) return platform::fail("the layer count " + std::to_string(header.layerCount) +
-                                                     " is not valid: an artwork has at least one layer");
+    if (header.layerCount < 1)
+        return platform::fail("the layer count " + std::to_string(header.layerCount) +
+                              " is not valid: an artwork has at least one layer");
     if (header.layerCount > limits.maxLayers)
         return platform::fail("the layer count " + std::to_string(header.layerCount) + " is beyond the most layers, " +
                               std::to_string(limits.maxLayers));
@@ -442,7 +443,8 @@ platform::Result<ArtworkPreview> readPreviewFromFile(std::ifstream& file, bool t
     if (!header) return header.error();
     platform::Result<platform::Bytes> colour = readSizedBlockPart(in, *header, false, "the colour preview");
     if (!colour) return colour.error();
-    platform::Result<platform::Bytes> stored = readSizedBlockPart(in, *header, !thicknessPlain, "the thickness preview");
+    platform::Result<platform::Bytes> stored =
+        readSizedBlockPart(in, *header, !thicknessPlain, "the thickness preview");
     if (!stored) return stored.error();
 
     const std::size_t expected = pixelBytes(header->width, header->height);

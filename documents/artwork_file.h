@@ -36,9 +36,9 @@ struct ArtworkLayer {
 };
 
 struct Artwork {
-    ArtworkHeader header;      // layerCount is taken from layers.size() when writing
-    platform::Bytes preview;   // block A: flattened colour, plain pixels
-    platform::Bytes thickness; // block B: flattened thickness, plain pixels
+    ArtworkHeader header;       // layerCount is taken from layers.size() when writing
+    platform::Bytes preview;    // block A: flattened colour, plain pixels
+    platform::Bytes thickness;  // block B: flattened thickness, plain pixels
     std::vector<ArtworkLayer> layers;
 };
 

@@ -47,9 +47,9 @@ constexpr std::array kRules = std::to_array<ReasonRule>({
 
 // Every reason, "reason_other" among them; each is a key of both string tables.
 constexpr std::array<std::string_view, 13> kReasons = {
-    "reason_missing",    "reason_folder",          "reason_bad_folder", "reason_permission", "reason_read_only",
-    "reason_disk_full",  "reason_memory",          "reason_unreadable", "reason_too_large",  "reason_truncated",
-    "reason_damaged",    "reason_too_many_layers", "reason_other",
+    "reason_missing",   "reason_folder",          "reason_bad_folder", "reason_permission", "reason_read_only",
+    "reason_disk_full", "reason_memory",          "reason_unreadable", "reason_too_large",  "reason_truncated",
+    "reason_damaged",   "reason_too_many_layers", "reason_other",
 };
 
 constexpr bool everyRuleReasonListed() {

@@ -19,9 +19,8 @@ bool endsWith(std::string_view name, std::string_view suffix) {
 bool endsWithAnyCase(std::string_view name, std::string_view lowerSuffix) {
     if (name.size() < lowerSuffix.size()) return false;
     std::string_view tail = name.substr(name.size() - lowerSuffix.size());
-    return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 // Whether a file is an artwork, an image, or neither (nullopt). Artworks keep the exact case of

@@ -22,6 +22,7 @@ SysInfo startupSystemInfo(const std::string& workFolder) {
     info.pressure_start = 0.0f;
     info.toolsType = 0;
     info.manualToolsType = 0;
+    info.historyMegabytes = kHistoryMegabytesDefault;
     info.workPath = workFolder;
     return info;
 }
@@ -56,6 +57,10 @@ bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_v
     correct("toolsType", info.toolsType, 0, 5, defaults.toolsType);
     correct("paper_type", info.paper_type, 0, 1, defaults.paper_type);
     correct("light_auto", info.light_auto, 0, 1, defaults.light_auto);
+    // A file from before the budget: the key is absent, which is no fault.
+    if (info.historyMegabytes == 0) info.historyMegabytes = defaults.historyMegabytes;
+    correct("historyMegabytes", info.historyMegabytes, kHistoryMegabytesMin, kHistoryMegabytesMax,
+            defaults.historyMegabytes);
     return changed;
 }
 
@@ -76,10 +81,14 @@ void completeLoadedSettings(SysInfo& info, const std::string& workFolder) {
 
 std::string* toolPresetPath(SysInfo& info, ToolPresetSlot slot) {
     switch (slot) {
-        case ToolPresetSlot::Paint: return &info.m_drawPath;
-        case ToolPresetSlot::Smudge: return &info.m_daubPath;
-        case ToolPresetSlot::Eraser: return &info.m_eraserPath;
-        case ToolPresetSlot::None: return nullptr;
+        case ToolPresetSlot::Paint:
+            return &info.m_drawPath;
+        case ToolPresetSlot::Smudge:
+            return &info.m_daubPath;
+        case ToolPresetSlot::Eraser:
+            return &info.m_eraserPath;
+        case ToolPresetSlot::None:
+            return nullptr;
     }
     return nullptr;
 }

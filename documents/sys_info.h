@@ -28,10 +28,10 @@ struct SysInfo {
     float m_paper_scale = 0.0f;
     int m_mapLevel = 0;  // detail level of the surface mesh, 0..3
     float ui_scale = 0.0f;
-    int paper_type = 0;  // 1: the second paper material
+    int paper_type = 0;    // 1: the second paper material
     float light_x = 0.0f;  // light angle offsets in degrees
     float light_y = 0.0f;
-    int light_auto = 0;  // 1: the light follows the gyroscope
+    int light_auto = 0;           // 1: the light follows the gyroscope
     float pressure_scale = 0.0f;  // pressure' = pressure * pressure_scale + pressure_start
     float pressure_start = 0.0f;
     std::string workPath;  // folder of the artworks ("lib/") and exports ("export/")
@@ -39,6 +39,15 @@ struct SysInfo {
     int manualToolsType = 0;  // input type chosen by the user, 0 "Auto" .. 5 "3D Touch"
     std::string ver_string;
     int draw_system = 0;
+    // Memory the undo history may take, in megabytes (kHistoryMegabytesMin..Max); 0 in a file
+    // written before there was a budget, which then takes the start-up value.
+    int historyMegabytes = 0;
+    // The window's last place and size in points (a width of 0: none yet), and full screen.
+    int window_x = 0;
+    int window_y = 0;
+    int window_width = 0;
+    int window_height = 0;
+    int window_full_screen = 0;
 
     static constexpr auto fields() {
         using platform::field;
@@ -68,9 +77,19 @@ struct SysInfo {
             field("manualToolsType", &R::manualToolsType),
             field("ver_string", &R::ver_string),
             field("draw_system", &R::draw_system),
+            field("historyMegabytes", &R::historyMegabytes),
+            field("window_x", &R::window_x),
+            field("window_y", &R::window_y),
+            field("window_width", &R::window_width),
+            field("window_height", &R::window_height),
+            field("window_full_screen", &R::window_full_screen),
         };
     }
 };
+
+constexpr int kHistoryMegabytesDefault = 1024;
+constexpr int kHistoryMegabytesMin = 16;
+constexpr int kHistoryMegabytesMax = 65536;
 
 // The format of the settings written by this program. A file of any other version (or none) gets
 // the reset values for the paper and the light when it is read.
@@ -93,7 +112,8 @@ bool isCurrentSettingsVersion(const SysInfo& info);
 
 // Ints outside what the program can use, as a hand-edited or damaged file may hold them: the mesh
 // level goes to the nearest of 0..3; an input type outside 0..5, a tool type outside 0..5, a
-// paper type other than 0 or 1 and a light mode other than 0 or 1 take their value in defaults.
+// paper type other than 0 or 1, a light mode other than 0 or 1 and a history budget outside
+// kHistoryMegabytesMin..Max take their value in defaults.
 // Each correction is one warning that starts with what. Returns whether anything changed.
 bool correctSettingsRanges(SysInfo& info, const SysInfo& defaults, std::string_view what);
 

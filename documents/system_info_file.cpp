@@ -24,8 +24,8 @@ bool isBlank(std::string_view text) {
 void moveAside(const std::string& path, const std::string& reason) {
     std::string kept = path + ".bad";
     if (platform::Status moved = platform::moveFile(path, kept); !moved) {
-        platform::logWarning("the settings file ", path, " cannot be used (", reason,
-                             ") nor moved aside (", moved.message(), "); starting with the default settings");
+        platform::logWarning("the settings file ", path, " cannot be used (", reason, ") nor moved aside (",
+                             moved.message(), "); starting with the default settings");
         return;
     }
     platform::logWarning("the settings file ", path, " cannot be used (", reason,

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::Result<platform::Bytes> again = gesso::encodeArtwork(read, gesso_fuzz::kArtworkKey);
     if (!again) __builtin_trap();
-    platform::Result<gesso::Artwork> reread = gesso::decodeArtwork(*again, gesso_fuzz::kArtworkKey, gesso_fuzz::kLimits);
+    platform::Result<gesso::Artwork> reread =
+        gesso::decodeArtwork(*again, gesso_fuzz::kArtworkKey, gesso_fuzz::kLimits);
     if (!reread || !sameArtwork(*reread, read)) __builtin_trap();
     return 0;
 }

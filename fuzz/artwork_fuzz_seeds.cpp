@@ -22,8 +22,8 @@ gesso::Artwork artwork(int width, int height, int layers, int plain) {
     a.preview = pixels(width, height, 1);
     a.thickness = pixels(width, height, 2);
     for (int i = 0; i < layers; ++i)
-        a.layers.push_back({pixels(width, height, 3 + i), pixels(width, height, 7 + i), pixels(width, height, 11 + i),
-                            0.65f, 0.0f});
+        a.layers.push_back(
+            {pixels(width, height, 3 + i), pixels(width, height, 7 + i), pixels(width, height, 11 + i), 0.65f, 0.0f});
     return a;
 }
 
@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const Seed& seed : seeds) {
-            platform::Status written = gesso::writeArtworkFile(folder + "/" + seed.name, seed.artwork,
-                                                               gesso_fuzz::kArtworkKey);
+            platform::Status written =
+                gesso::writeArtworkFile(folder + "/" + seed.name, seed.artwork, gesso_fuzz::kArtworkKey);
             if (!written) {
                 std::cerr << "artwork_fuzz_seeds: " << written.message() << "\n";
                 return 1;

@@ -14,6 +14,7 @@ packages=(
   librsvg2-bin
   xvfb xauth
   libx11-dev libxi-dev xdotool
+  desktop-file-utils
 )
 
 missing=()

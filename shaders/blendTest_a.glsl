@@ -29,6 +29,7 @@ uniform sampler2D heightMap_background_old;  // height at stroke start (canvas s
 uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
+uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke start (canvas size)
 
 #include "paint_model.glsl"
 
@@ -44,12 +45,14 @@ uniform float _YT;
 uniform float m_addr[20];  // grain, shape, paint-stroke and paper placement, four each
 uniform float m_a;
 uniform float m_heightMapRate;
+uniform float m_travel;  // the tip's travel since the stroke start, canvas pixels
 
 // A batch of dabs.
 uniform int m_dabCount;
 uniform float m_dabRect[128];
 uniform float m_dabAddr[640];
 uniform float m_dabAmount[64];
+uniform float m_dabTravel[32];
 uniform float m_dabThin;
 uniform int m_dabThinCount;
 
@@ -97,6 +100,52 @@ DabPlace batchDab(int i) {
                    vec2(m_dabAddr[b + 14], m_dabAddr[b + 15]), m_dabAmount[i * 2], m_dabAmount[i * 2 + 1]);
 }
 
+// The dab's place along its stroke, from its travel in pixels and the tip's radius there.
+DabStroke strokeOf(vec4 rect, float shapeScale, float travel) {
+    float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
+    float radius = max(side / max(2.0 * shapeScale, 1e-3), 1.0);
+    return DabStroke(travel / radius);
+}
+
+// What a scraping tip drags onto the pixel: the layer's paint at the stroke start behind it along
+// the stroke, smeared over a few tip radii, with a share of the pixel's own (these inputs stay
+// the same during a segment, so reading beside the pixel keeps the dabs independent of each
+// other). Colour from beyond the work region is left out.
+Dragged draggedTo(ivec2 p, vec4 rect, DabPlace d, DabStroke stroke) {
+    if (m_toolType == 5) {
+        // The eraser works from the layer as the stroke found it.
+        vec4 start = texelFetch(m_strokeStartColour, canvasTexel(m_strokeStartColour), 0);
+        return Dragged(start, decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0)));
+    }
+    if (m_smudge != 1) return Dragged(vec4(0.0), 0.0);
+    float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
+    float radius = side / max(2.0 * d.shapeScale, 1e-3);
+    vec2 back = -turned(vec2(1.0, 0.0), -d.paintAngle);
+    ivec2 size = textureSize(paperColor, 0);
+    ivec2 canvasSize = textureSize(heightMap_background_old, 0);
+    ivec2 here = canvasTexel(heightMap_background_old);
+    const float kReach[5] = float[5](0.0, 0.4, 1.2, 2.4, 4.0);
+    const float kWeight[5] = float[5](0.6, 1.0, 0.7, 0.45, 0.25);
+    vec4 colour = vec4(0.0);
+    float colourWeight = 0.0, height = 0.0, heightWeight = 0.0;
+    for (int k = 0; k < 5; ++k) {
+        // Only paint the tip has passed over: nothing from before the stroke start.
+        if (kReach[k] > stroke.travel + 0.5) break;
+        ivec2 o = ivec2(round(back * radius * kReach[k]));
+        height += kWeight[k] * decodeHeight(texelFetch(heightMap_background_old, clamp(here + o, ivec2(0), canvasSize - 1), 0));
+        heightWeight += kWeight[k];
+        ivec2 q = p + o;
+        if (_canvas_type < 2 && all(greaterThanEqual(q, ivec2(0))) && all(lessThan(q, size))) {
+            vec4 c = texelFetch(paperColor, q, 0);
+            colour += kWeight[k] * vec4(c.rgb * c.a, c.a);
+            colourWeight += kWeight[k];
+        }
+    }
+    colour = colourWeight > 0.0 ? colour / colourWeight : vec4(0.0);
+    colour = colour.a > 0.0 ? vec4(colour.rgb / colour.a, colour.a) : vec4(1.0, 1.0, 1.0, 0.0);
+    return Dragged(colour, heightWeight > 0.0 ? height / heightWeight : 0.0);
+}
+
 bool batchCovers(int i) {
     return covers(vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]));
 }
@@ -116,12 +165,20 @@ void main() {
     float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));
     // Smudge (its tool comes as 0) and picked colours use blend type 0; the C++ side sets it so.
     if (m_dabCount <= 0) {
-        if (covers(vec4(_X, _Y, _XT, _YT))) px = layDab(px, under, hStart, singleDab(), m_blendType);
+        vec4 rect = vec4(_X, _Y, _XT, _YT);
+        if (covers(rect)) {
+            DabPlace d = singleDab();
+            px = layDabOnStroke(px, under, hStart, d, strokeOf(rect, d.shapeScale, m_travel), m_blendType,
+                                draggedTo(p, rect, d, strokeOf(rect, d.shapeScale, m_travel)));
+        }
     } else {
         int count = min(m_dabCount, kMaxDabs);
         for (int i = 0; i < count; ++i) {
             if (batchCovers(i)) {
-                px = layDab(px, under, hStart, batchDab(i), m_blendType);
+                vec4 rect = vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
+                DabPlace d = batchDab(i);
+                px = layDabOnStroke(px, under, hStart, d, strokeOf(rect, d.shapeScale, m_dabTravel[i]), m_blendType,
+                                    draggedTo(p, rect, d, strokeOf(rect, d.shapeScale, m_dabTravel[i])));
                 px.color = asStored(px.color);
                 px.info = asStored(px.info);
                 px.height = asStored(px.height);

@@ -23,9 +23,12 @@ Result<Image> decodeImage(ByteView bytes, const ImageLimits& limits) {
     if (Result<ImageSize> size = readImageSize(bytes); size && !imageSizeAllowed(size->width, size->height, limits))
         return fail(imageSizeRefusal(size->width, size->height, limits));
     switch (format) {
-        case ImageFormat::Png: return decodePng(bytes, limits);
-        case ImageFormat::Jpeg: return decodeJpeg(bytes, limits);
-        case ImageFormat::Unknown: break;
+        case ImageFormat::Png:
+            return decodePng(bytes, limits);
+        case ImageFormat::Jpeg:
+            return decodeJpeg(bytes, limits);
+        case ImageFormat::Unknown:
+            break;
     }
     if (bytes.empty()) return fail("not an image: no data");
     return fail("not an image: neither PNG nor JPEG");

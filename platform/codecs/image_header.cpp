@@ -84,9 +84,12 @@ Result<ImageSize> readJpegSize(ByteView bytes) {
 
 Result<ImageSize> readImageSize(ByteView bytes) {
     switch (sniffImageFormat(bytes)) {
-        case ImageFormat::Png: return readPngSize(bytes);
-        case ImageFormat::Jpeg: return readJpegSize(bytes);
-        case ImageFormat::Unknown: break;
+        case ImageFormat::Png:
+            return readPngSize(bytes);
+        case ImageFormat::Jpeg:
+            return readJpegSize(bytes);
+        case ImageFormat::Unknown:
+            break;
     }
     return fail("not an image: neither PNG nor JPEG");
 }

@@ -67,9 +67,10 @@ bool decodeInto(Context& context, ByteView bytes, const ImageLimits& limits) {
     context.created = true;
     // The library's own buffers (a progressive file keeps all its coefficients, up to 8 bytes a
     // pixel for four components) stay within what an allowed image needs.
-    const std::uint64_t budget = std::min<std::uint64_t>(limits.maxPixels, kMaxImagePixels) * 8 + (std::uint64_t{64} << 20);
-    info.mem->max_memory_to_use =
-        static_cast<long>(std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
+    const std::uint64_t budget =
+        std::min<std::uint64_t>(limits.maxPixels, kMaxImagePixels) * 8 + (std::uint64_t{64} << 20);
+    info.mem->max_memory_to_use = static_cast<long>(
+        std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     // The frame header is read; nothing of the pixels yet.

@@ -114,16 +114,17 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void flushMemory(png_structp) {}
 
-bool writePng(WriteContext& context, const Image& image) {
+bool writePng(WriteContext& context, int width, int height, int bitDepth, int colourType, bool dropAlpha = false) {
     png_structp png = context.png;
     png_infop info = context.info;
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_write_fn(png, &context.output, writeToMemory, flushMemory);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // The rows hold four bytes a pixel; the fourth is not written.
+    if (dropAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, context.rows.data());
     png_write_end(png, nullptr);
     return true;
@@ -144,9 +145,11 @@ Result<Image> decodePng(ByteView bytes, const ImageLimits& limits) {
     return std::move(context.image);
 }
 
-Result<Bytes> encodePng(const Image& image) {
-    if (image.empty() || !imageSizeAllowed(static_cast<std::uint64_t>(image.width),
-                                           static_cast<std::uint64_t>(image.height)))
+namespace {
+
+Result<Bytes> encodeRgba8Rows(const Image& image, bool dropAlpha) {
+    if (image.empty() ||
+        !imageSizeAllowed(static_cast<std::uint64_t>(image.width), static_cast<std::uint64_t>(image.height)))
         return fail("cannot encode a PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height));
     if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return fail("cannot encode a PNG: the pixel buffer does not match the size");
@@ -159,7 +162,42 @@ Result<Bytes> encodePng(const Image& image) {
     context.rows.resize(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)  // libpng only reads through these pointers
         context.rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.at(0, image.height - 1 - y));
-    if (!writePng(context, image)) return fail(std::string("cannot encode the PNG: ") + context.error.text);
+    if (!writePng(context, image.width, image.height, 8, dropAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                  dropAlpha))
+        return fail(std::string("cannot encode the PNG: ") + context.error.text);
+    return std::move(context.output);
+}
+
+}  // namespace
+
+Result<Bytes> encodePng(const Image& image) { return encodeRgba8Rows(image, false); }
+
+Result<Bytes> encodePngRgb(const Image& image) { return encodeRgba8Rows(image, true); }
+
+Result<Bytes> encodePngGrey16(int width, int height, const std::vector<std::uint16_t>& values) {
+    if (width <= 0 || height <= 0 ||
+        !imageSizeAllowed(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return fail("cannot encode a PNG of " + std::to_string(width) + " x " + std::to_string(height));
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (values.size() != count) return fail("cannot encode a PNG: the value buffer does not match the size");
+
+    // PNG stores 16-bit samples most significant byte first, whatever the machine's order.
+    std::vector<png_byte> stored(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        stored[2 * i] = static_cast<png_byte>(values[i] >> 8);
+        stored[2 * i + 1] = static_cast<png_byte>(values[i] & 0xFF);
+    }
+    WriteContext context;
+    context.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context.error, onPngError, onPngWarning);
+    if (context.png == nullptr) return fail("cannot start the PNG encoder");
+    context.info = png_create_info_struct(context.png);
+    if (context.info == nullptr) return fail("cannot start the PNG encoder");
+    context.rows.resize(static_cast<std::size_t>(height));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
+    for (int y = 0; y < height; ++y)
+        context.rows[static_cast<std::size_t>(y)] = stored.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+    if (!writePng(context, width, height, 16, PNG_COLOR_TYPE_GRAY))
+        return fail(std::string("cannot encode the PNG: ") + context.error.text);
     return std::move(context.output);
 }
 

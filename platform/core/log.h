@@ -25,12 +25,20 @@ std::string joinLogParts(const Args&... args) {
 }  // namespace detail
 
 template <class... Args>
-void logDebug(const Args&... args) { logLine(LogLevel::Debug, detail::joinLogParts(args...)); }
+void logDebug(const Args&... args) {
+    logLine(LogLevel::Debug, detail::joinLogParts(args...));
+}
 template <class... Args>
-void logInfo(const Args&... args) { logLine(LogLevel::Info, detail::joinLogParts(args...)); }
+void logInfo(const Args&... args) {
+    logLine(LogLevel::Info, detail::joinLogParts(args...));
+}
 template <class... Args>
-void logWarning(const Args&... args) { logLine(LogLevel::Warning, detail::joinLogParts(args...)); }
+void logWarning(const Args&... args) {
+    logLine(LogLevel::Warning, detail::joinLogParts(args...));
+}
 template <class... Args>
-void logError(const Args&... args) { logLine(LogLevel::Error, detail::joinLogParts(args...)); }
+void logError(const Args&... args) {
+    logLine(LogLevel::Error, detail::joinLogParts(args...));
+}
 
 }  // namespace platform

@@ -2,20 +2,25 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/codecs/png_codec.h"
 #include "platform/core/log.h"
 #include "platform/engine/frame_clock.h"
+#include "platform/engine/raster_threads.h"
 #include "platform/engine/screen.h"
 #include "platform/files/file_system.h"
+#include "platform/gpu/gl.h"
 #include "platform/gpu/gl_context.h"
 #include "platform/gpu/gpu.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/overlay/overlay.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/component.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 #include "platform/system/application_name.h"
 #include "platform/timing/delayed_calls.h"
 #include "platform/window/window.h"
@@ -43,6 +48,8 @@ Result<std::unique_ptr<Engine>> Engine::create(const EngineConfig& config) {
     std::unique_ptr<Engine> engine(new Engine(config));
     int width = config.screenWidth, height = config.screenHeight;
     float dpi = config.dpi;
+    // Mesa reads its rasteriser's thread count when the context is made.
+    const int rasterThreads = chooseRasterThreads(static_cast<long long>(width) * height);
     if (config.headless) {
         auto context = HeadlessGlContext::create();
         if (!context) return fail(context.message());
@@ -54,7 +61,11 @@ Result<std::unique_ptr<Engine>> Engine::create(const EngineConfig& config) {
         width = engine->m_window->drawableWidth();
         height = engine->m_window->drawableHeight();
         if (dpi <= 0) dpi = engine->m_window->dpi();
+        Window* w = engine->m_window.get();
+        engine->m_pacing = {monotonicSeconds, [w](double timeout) { return w->waitEvent(timeout); }};
     }
+    if (const auto* renderer = glGetString(GL_RENDERER))
+        settleRasterThreads(rasterThreads, reinterpret_cast<const char*>(renderer));
     if (Status s = gpu::init(width, height, config.headless); !s) return fail(s.message());
     engine->m_scene = std::make_unique<Scene>();
     engine->m_overlay = std::make_unique<Overlay>();
@@ -93,7 +104,7 @@ void Engine::updateScreenSize(int width, int height, float dpi) {
 
 // The frame, in this order and nowhere else:
 //   1. input: the frame's events (window events, or the script's events of this frame)
-//   2. the clock advances (headless: exactly 1/60 s)
+//   2. the clock advances (headless, or with fixedFrameTime: exactly 1/60 s)
 //   3. components that have not started get start()
 //   4. the per-frame step of every component
 //   5. frame tasks waiting for a frame, for seconds or for another task; then due delayed calls
@@ -103,14 +114,16 @@ void Engine::updateScreenSize(int width, int height, float dpi) {
 //   8. the overlay: the retained UI, then the immediate-mode pass of every component
 //   9. screenshots asked for in this frame, then the frame is presented
 //  10. objects destroyed during the frame go
+// Between frames, a window's loop sleeps while nothing wants a frame (waitForWork).
 void Engine::runFrame() {
+    m_asleep = false;
     // 1. Input.
     gatherInput();
 
     // 2. Clock.
     double dt = FrameClock::kHeadlessFrame;
-    if (!m_config.headless) {
-        double now = monotonicSeconds();
+    if (m_pacing.now && !m_config.fixedFrameTime) {
+        double now = m_pacing.now();
         dt = m_lastFrameSeconds < 0 ? FrameClock::kHeadlessFrame : now - m_lastFrameSeconds;
         m_lastFrameSeconds = now;
     }
@@ -172,9 +185,10 @@ void Engine::gatherInput() {
     if (m_window) {
         SDL_Event event;
         while (m_window->pollEvent(event)) {
+            m_lastInputFrame = m_frameIndex;
             if (event.type == SDL_QUIT) m_quit = true;
-            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                  event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            if (event.type == SDL_WINDOWEVENT &&
+                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)) {
                 updateScreenSize(m_window->drawableWidth(), m_window->drawableHeight(), m_window->dpi());
             }
             applySdlEvent(in, event, screen().width, screen().height, m_window->pixelScale());
@@ -197,7 +211,7 @@ void Engine::routePointerToOverlay() {
         EditKey edit;
     };
     static const KeyMap keys[] = {{Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},
-                                  {Key::Enter, EditKey::Enter},        {Key::Escape, EditKey::Escape},
+                                  {Key::Enter, EditKey::Enter},         {Key::Escape, EditKey::Escape},
                                   {Key::Left, EditKey::Left},           {Key::Right, EditKey::Right},
                                   {Key::Home, EditKey::Home},           {Key::End, EditKey::End}};
     for (const KeyMap& k : keys)
@@ -210,7 +224,84 @@ void Engine::run(long long maxFrames) {
 }
 
 void Engine::runUntilDone(const std::function<bool()>& stop) {
-    while (!m_quit && (m_frameLimit < 0 || m_frameIndex < m_frameLimit) && !(stop && stop())) runFrame();
+    auto going = [&] { return !m_quit && (m_frameLimit < 0 || m_frameIndex < m_frameLimit) && !(stop && stop()); };
+    while (going()) {
+        waitForWork(stop);
+        if (!going()) break;
+        runFrame();
+    }
+}
+
+FrameDemand Engine::frameDemand() const {
+    FrameDemand demand;
+    const FrameClock& clock = frameClock();
+    if (m_quit) demand.want("quit");
+    if (!m_pendingScreenshots.empty()) demand.want("a screenshot");
+    if (m_frameIndex == 0) demand.want("the first frame");
+    if (m_lastInputFrame >= 0 && m_frameIndex - m_lastInputFrame <= kFramesAfterInput) demand.want("input");
+    if (clock.time() < m_awakeUntil) demand.want("kept awake");
+    for (const Component* c : m_scene->components()) {
+        if (demand.now) break;
+        if (!c->enabled() || !c->object().activeInHierarchy()) continue;
+        if (!c->started())
+            demand.want("a component to start on " + c->object().name());
+        else if (c->wantsFrames())
+            demand.want(c->object().name());
+    }
+    for (const FrameWanter& w : m_frameWanters) {
+        if (demand.now) break;
+        if (w.wants && w.wants()) demand.want(w.name);
+    }
+    const double taskWake = m_scene->tasks().nextWakeTime();
+    if (taskWake == -FrameDemand::kNever) demand.want("a frame task");
+    demand.dueBy(taskWake, "a sleeping frame task");
+    demand.dueBy(m_delayed->nextDue(), "a delayed call");
+    return demand;
+}
+
+void Engine::keepAwake(double seconds) { m_awakeUntil = std::max(m_awakeUntil, frameClock().time() + seconds); }
+
+void Engine::addFrameWanter(const void* owner, const std::string& name, std::function<bool()> wants) {
+    for (FrameWanter& w : m_frameWanters)
+        if (w.owner == owner && w.name == name) {
+            w.wants = std::move(wants);
+            return;
+        }
+    m_frameWanters.push_back({owner, name, std::move(wants)});
+}
+
+void Engine::removeFrameWanters(const void* owner) {
+    std::erase_if(m_frameWanters, [owner](const FrameWanter& w) { return w.owner == owner; });
+}
+
+void Engine::drawEveryFrame() { m_pacing.waitForEvent = nullptr; }
+
+void Engine::setPacing(Pacing pacing) {
+    m_pacing = std::move(pacing);
+    m_lastFrameSeconds = -1;
+}
+
+void Engine::waitForWork(const std::function<bool()>& stop) {
+    // A recorded run draws every frame, each 1/60 s, as its headless replay will.
+    if (!m_pacing.now || !m_pacing.waitForEvent || m_config.fixedFrameTime) return;
+    FrameClock& clock = mutableFrameClock();
+    for (;;) {
+        const FrameDemand demand = frameDemand();
+        const double start = m_pacing.now();
+        const double sinceFrame = m_lastFrameSeconds < 0 ? 0 : start - m_lastFrameSeconds;
+        const double wait = idleWaitSeconds(demand, clock.time(), sinceFrame, kLongestWait);
+        if (wait <= 0) return;
+        if (!m_asleep) logDebug("frames: asleep after ", m_frameIndex, " frames");
+        m_asleep = true;
+        const bool event = m_pacing.waitForEvent(wait);
+        // The time slept passes on the clock without fixed steps, and not into the next
+        // frame's step: that frame moves on by the time its predecessor took, as always.
+        const double slept = std::max(m_pacing.now() - start, 0.0);
+        clock.passIdle(slept);
+        if (m_lastFrameSeconds >= 0) m_lastFrameSeconds += slept;
+        ++m_idleWaits;
+        if (event || (stop && stop())) return;
+    }
 }
 
 Status Engine::writeScreenshot(const std::string& path) {
@@ -222,13 +313,17 @@ Status Engine::writeScreenshot(const std::string& path) {
 }
 
 void Engine::onMessage(const std::string& type, const std::string& text) {
-    if (messageHandler) messageHandler(type, text);
-    else logDebug(type, " message with nobody to take it: ", text);
+    if (messageHandler)
+        messageHandler(type, text);
+    else
+        logDebug(type, " message with nobody to take it: ", text);
 }
 
 void Engine::onCommand(const std::string& text) {
-    if (commandHandler) commandHandler(text);
-    else logDebug("command with nobody to take it: ", text);
+    if (commandHandler)
+        commandHandler(text);
+    else
+        logDebug("command with nobody to take it: ", text);
 }
 
 void Engine::onScreenshot(const std::string& path) { m_pendingScreenshots.push_back(path); }

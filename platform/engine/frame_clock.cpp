@@ -28,6 +28,12 @@ void FrameClock::runFixedStep() {
     ++m_fixedSteps;
 }
 
+void FrameClock::passIdle(double seconds) {
+    if (!(seconds > 0)) return;
+    m_time += seconds;
+    m_fixedTime += seconds;
+}
+
 FrameClock& mutableFrameClock() {
     static FrameClock clock;
     return clock;

@@ -17,6 +17,10 @@ public:
     int beginFrame(double dt);
     // Marks one fixed step as run.
     void runFixedStep();
+    // Real time that passed while the program waited between frames because nothing wanted
+    // them: the clock's time moves on by it (delays and timed tasks count real time), and no
+    // fixed steps are owed for it, since no step had work to do.
+    void passIdle(double seconds);
 
     long long frameCount() const { return m_frame; }
     double time() const { return m_time; }

@@ -66,8 +66,8 @@ std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(::getpid()),
-                  counter.fetch_add(1), static_cast<unsigned>(random()));
+    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(::getpid()), counter.fetch_add(1),
+                  static_cast<unsigned>(random()));
     return path + suffix;
 }
 
@@ -191,8 +191,8 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
     return ::fnmatch(std::string(pattern).c_str(), std::string(name).c_str(), 0) == 0;
 }
 
-Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern,
-                                            PathForm form, EntryKind kind) {
+Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern, PathForm form,
+                                            EntryKind kind) {
     std::error_code error;
     fs::directory_iterator it(fs::path(folder), error);
     if (error) return fail("cannot list the folder " + folder + ": " + error.message());

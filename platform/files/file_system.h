@@ -23,8 +23,7 @@ enum class EntryKind { Files, Folders, FilesAndFolders };
 // character), sorted by name in byte order. FullPaths joins folder and name with one "/" unless
 // the folder already ends in one. A missing or unreadable folder is a failure.
 Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern,
-                                            PathForm form = PathForm::FullPaths,
-                                            EntryKind kind = EntryKind::Files);
+                                            PathForm form = PathForm::FullPaths, EntryKind kind = EntryKind::Files);
 
 // Whether the name matches the shell pattern, as listFolder() decides it.
 bool matchesPattern(std::string_view name, std::string_view pattern);

@@ -31,8 +31,10 @@ Task loadImageTask(std::shared_ptr<ImageRequest> request) {
         co_return;
     }
     Result<Image> image = decodeImage(*bytes, request->limits);
-    if (image) request->image = std::move(*image);
-    else request->error = *path + ": " + image.message();
+    if (image)
+        request->image = std::move(*image);
+    else
+        request->error = *path + ": " + image.message();
     request->done = true;
 }
 

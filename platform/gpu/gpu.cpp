@@ -83,7 +83,9 @@ GLuint screenFramebuffer() { return g_device->screen ? g_device->screen->framebu
 
 void applyState(const RenderState& s) {
     switch (s.blend) {
-        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -150,12 +152,18 @@ void drawQuad(const Texture* source, const Material* material) {
     applyState(state);
     applyScissor();
     glBindVertexArray(g_device->quad->vertexArray());
+    ++passCounts().draws;
     glDrawElements(GL_TRIANGLES, g_device->quad->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glUseProgram(0);
 }
 
 }  // namespace
+
+PassCounts& passCounts() {
+    static PassCounts counts;
+    return counts;
+}
 
 Status init(int screenWidth, int screenHeight, bool isHeadless) {
     if (g_device) return {};

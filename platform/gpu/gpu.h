@@ -66,6 +66,14 @@ void clearCurrent(std::optional<Color> color, bool depth);
 // nullopt: no limit. Clears of a whole RenderTarget ignore it.
 void setScissor(std::optional<PixelRect> rect);
 
+// How many full-target draws and texture copies the device has made since the start; the
+// benchmarks read it to count the passes of a stroke segment.
+struct PassCounts {
+    long long draws = 0;
+    long long copies = 0;
+};
+PassCounts& passCounts();
+
 // Values every program falls back to when neither the draw nor the material sets them.
 PropertyBlock& globals();
 void setGlobalFloat(const std::string& name, float value);

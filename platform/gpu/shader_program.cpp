@@ -59,17 +59,27 @@ GLenum stageOf(const std::string& define) {
 
 UniformKind kindOf(GLenum type) {
     switch (type) {
-        case GL_FLOAT: return UniformKind::Float;
+        case GL_FLOAT:
+            return UniformKind::Float;
         case GL_INT:
-        case GL_BOOL: return UniformKind::Int;
-        case GL_UNSIGNED_INT: return UniformKind::UInt;
-        case GL_FLOAT_VEC2: return UniformKind::Vec2;
-        case GL_FLOAT_VEC3: return UniformKind::Vec3;
-        case GL_FLOAT_VEC4: return UniformKind::Vec4;
-        case GL_FLOAT_MAT4: return UniformKind::Mat4;
-        case GL_SAMPLER_2D: return UniformKind::Sampler;
-        case GL_IMAGE_2D: return UniformKind::Image;
-        default: return UniformKind::Other;
+        case GL_BOOL:
+            return UniformKind::Int;
+        case GL_UNSIGNED_INT:
+            return UniformKind::UInt;
+        case GL_FLOAT_VEC2:
+            return UniformKind::Vec2;
+        case GL_FLOAT_VEC3:
+            return UniformKind::Vec3;
+        case GL_FLOAT_VEC4:
+            return UniformKind::Vec4;
+        case GL_FLOAT_MAT4:
+            return UniformKind::Mat4;
+        case GL_SAMPLER_2D:
+            return UniformKind::Sampler;
+        case GL_IMAGE_2D:
+            return UniformKind::Image;
+        default:
+            return UniformKind::Other;
     }
 }
 
@@ -323,7 +333,8 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
             case UniformKind::Mat4:
                 if (auto* m = std::get_if<Mat4>(v)) glProgramUniformMatrix4fv(p, u.location, 1, GL_FALSE, m->m);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -372,8 +383,10 @@ const GlProgram& ShaderProgram::glFor(std::initializer_list<const PropertyBlock*
             if (b && (value = b->find(sw.name))) break;
         int v = kNotListed;
         if (value) {
-            if (const int* i = std::get_if<int>(value)) v = *i;
-            else if (const float* f = std::get_if<float>(value)) v = static_cast<int>(*f);
+            if (const int* i = std::get_if<int>(value))
+                v = *i;
+            else if (const float* f = std::get_if<float>(value))
+                v = static_cast<int>(*f);
         }
         if (!sw.values.count(v)) v = kNotListed;
         key.push_back(v);
@@ -385,7 +398,8 @@ const GlProgram& ShaderProgram::glFor(std::initializer_list<const PropertyBlock*
     if (defines.empty()) return *m_program;
     auto found = m_variants.find(key);
     if (found != m_variants.end()) return found->second ? *found->second : *m_program;
-    auto variant = GlProgram::link(m_program->name() + " (" + label.substr(1) + ")", m_text, {"VERTEX", "FRAGMENT"}, defines);
+    auto variant =
+        GlProgram::link(m_program->name() + " (" + label.substr(1) + ")", m_text, {"VERTEX", "FRAGMENT"}, defines);
     if (!variant) {
         // The whole program still does the work, only slower.
         logWarning(variant.message());

@@ -5,15 +5,19 @@
 
 #include "platform/core/log.h"
 #include "platform/gpu/gl.h"
+#include "platform/gpu/gpu.h"
 
 namespace platform {
 namespace {
 
 GLint glWrap(TextureWrap w) {
     switch (w) {
-        case TextureWrap::Repeat: return GL_REPEAT;
-        case TextureWrap::Mirror: return GL_MIRRORED_REPEAT;
-        case TextureWrap::Clamp: return GL_CLAMP_TO_EDGE;
+        case TextureWrap::Repeat:
+            return GL_REPEAT;
+        case TextureWrap::Mirror:
+            return GL_MIRRORED_REPEAT;
+        case TextureWrap::Clamp:
+            return GL_CLAMP_TO_EDGE;
     }
     return GL_CLAMP_TO_EDGE;
 }
@@ -182,6 +186,7 @@ void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int
     Clipped c =
         clipCopy(srcX, srcY, width, height, source.width(), source.height(), destX, destY, dest.width(), dest.height());
     if (c.empty() || !source.glName() || !dest.glName()) return;
+    ++gpu::passCounts().copies;
     bool overlapping = source.glName() == dest.glName() && c.sx < c.dx + c.w && c.dx < c.sx + c.w &&
                        c.sy < c.dy + c.h && c.dy < c.sy + c.h;
     if (overlapping) {
@@ -206,6 +211,7 @@ void copyTexture(const Texture& source, Texture& dest) {
         copyTextureRegion(source, 0, 0, source.width(), source.height(), dest, 0, 0);
         return;
     }
+    ++gpu::passCounts().copies;
     GLuint framebuffers[2];
     glCreateFramebuffers(2, framebuffers);
     glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);

@@ -11,9 +11,7 @@ namespace {
 
 bool validButton(int button) { return button >= 0 && button < kMouseButtonCount; }
 
-bool live(const Touch& touch) {
-    return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Cancelled;
-}
+bool live(const Touch& touch) { return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Cancelled; }
 
 }  // namespace
 
@@ -68,9 +66,7 @@ bool Input::mouseDown(int button) const {
     return validButton(button) && m_mouse[static_cast<std::size_t>(button)].down;
 }
 
-bool Input::mouseUp(int button) const {
-    return validButton(button) && m_mouse[static_cast<std::size_t>(button)].up;
-}
+bool Input::mouseUp(int button) const { return validButton(button) && m_mouse[static_cast<std::size_t>(button)].up; }
 
 // --- Keys ----------------------------------------------------------------------------------
 
@@ -82,17 +78,11 @@ void Input::releaseKey(Key key) {
     if (key != Key::Count) release(m_keys[static_cast<std::size_t>(key)]);
 }
 
-bool Input::keyHeld(Key key) const {
-    return key != Key::Count && m_keys[static_cast<std::size_t>(key)].held;
-}
+bool Input::keyHeld(Key key) const { return key != Key::Count && m_keys[static_cast<std::size_t>(key)].held; }
 
-bool Input::keyDown(Key key) const {
-    return key != Key::Count && m_keys[static_cast<std::size_t>(key)].down;
-}
+bool Input::keyDown(Key key) const { return key != Key::Count && m_keys[static_cast<std::size_t>(key)].down; }
 
-bool Input::keyUp(Key key) const {
-    return key != Key::Count && m_keys[static_cast<std::size_t>(key)].up;
-}
+bool Input::keyUp(Key key) const { return key != Key::Count && m_keys[static_cast<std::size_t>(key)].up; }
 
 // --- Text ----------------------------------------------------------------------------------
 
@@ -173,8 +163,8 @@ void Input::setTouches(const std::vector<TouchSample>& current) {
     std::vector<std::pair<int, Vec2>> gone;
     for (const Touch& t : m_touches) {
         if (!live(t)) continue;
-        const bool stillDown = std::any_of(current.begin(), current.end(),
-                                           [&](const TouchSample& s) { return s.id == t.id; });
+        const bool stillDown =
+            std::any_of(current.begin(), current.end(), [&](const TouchSample& s) { return s.id == t.id; });
         if (!stillDown) gone.emplace_back(t.id, t.position);
     }
     for (const auto& [id, position] : gone) endTouch(id, position);
@@ -192,9 +182,7 @@ void Input::setPen(const PenState& state) {
 
 // --- Gyroscope -----------------------------------------------------------------------------
 
-Quat Input::gyroAttitude() const {
-    return m_gyro.present && m_gyroEnabled ? m_gyro.attitude : Quat::identity();
-}
+Quat Input::gyroAttitude() const { return m_gyro.present && m_gyroEnabled ? m_gyro.attitude : Quat::identity(); }
 
 Input& input() {
     static Input instance;

@@ -24,8 +24,8 @@ enum class TouchKind { Finger, Stylus };
 // One contact on the touch screen as the application reads it this frame.
 struct Touch {
     int id = 0;
-    Vec2 position;      // pixels, origin at the bottom left
-    Vec2 delta;         // movement since the last frame, pixels
+    Vec2 position;  // pixels, origin at the bottom left
+    Vec2 delta;     // movement since the last frame, pixels
     TouchPhase phase = TouchPhase::Began;
     float pressure = 1;  // 0..maxPressure
     float maxPressure = 1;
@@ -44,7 +44,7 @@ struct TouchSample {
 // A pressure pen (graphics tablet or active stylus that the system reports as a pen).
 struct PenState {
     bool present = false;
-    Vec2 position;     // pixels, origin at the bottom left
+    Vec2 position;       // pixels, origin at the bottom left
     float pressure = 0;  // 0..1
     // Lean of the pen, -1..1 on each screen axis: 0 upright, +-1 lying flat towards +-x or +-y.
     Vec2 tilt;

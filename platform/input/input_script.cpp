@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files/file_system.h"
+#include "platform/input/input_recorder.h"
 
 namespace platform {
 
@@ -27,12 +28,18 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {"mouse_down", ScriptEvent::Type::MouseDown}, {"mouse_move", ScriptEvent::Type::MouseMove},
-    {"mouse_up", ScriptEvent::Type::MouseUp},     {"wheel", ScriptEvent::Type::Wheel},
-    {"key_down", ScriptEvent::Type::KeyDown},     {"key_up", ScriptEvent::Type::KeyUp},
-    {"text", ScriptEvent::Type::Text},            {"touches", ScriptEvent::Type::Touches},
-    {"pen", ScriptEvent::Type::Pen},              {"gyro", ScriptEvent::Type::Gyro},
-    {"command", ScriptEvent::Type::Command},      {"screenshot", ScriptEvent::Type::Screenshot},
+    {"mouse_down", ScriptEvent::Type::MouseDown},
+    {"mouse_move", ScriptEvent::Type::MouseMove},
+    {"mouse_up", ScriptEvent::Type::MouseUp},
+    {"wheel", ScriptEvent::Type::Wheel},
+    {"key_down", ScriptEvent::Type::KeyDown},
+    {"key_up", ScriptEvent::Type::KeyUp},
+    {"text", ScriptEvent::Type::Text},
+    {"touches", ScriptEvent::Type::Touches},
+    {"pen", ScriptEvent::Type::Pen},
+    {"gyro", ScriptEvent::Type::Gyro},
+    {"command", ScriptEvent::Type::Command},
+    {"screenshot", ScriptEvent::Type::Screenshot},
     {"quit", ScriptEvent::Type::Quit},
 };
 
@@ -82,12 +89,10 @@ public:
         return static_cast<float>(value);
     }
 
-    float numberIn(const char* name, float low, float high,
-                   std::optional<float> fallback = std::nullopt) {
+    float numberIn(const char* name, float low, float high, std::optional<float> fallback = std::nullopt) {
         const float value = number(name, fallback);
         if (!failed() && (value < low || value > high)) {
-            failWith(quote(name) + " must be from " + format(low) + " to " + format(high) + ", not " +
-                     format(value));
+            failWith(quote(name) + " must be from " + format(low) + " to " + format(high) + ", not " + format(value));
         }
         return value;
     }
@@ -204,8 +209,8 @@ void readPen(FieldReader& fields, ScriptEvent& event) {
         event.pen = PenState{};
         return;
     }
-    fields.allowOnly({"frame", "type", "present", "x", "y", "pressure", "tilt_x", "tilt_y", "tip",
-                      "in_range", "eraser"});
+    fields.allowOnly(
+        {"frame", "type", "present", "x", "y", "pressure", "tilt_x", "tilt_y", "tip", "in_range", "eraser"});
     PenState& pen = event.pen;
     pen.present = true;
     pen.position = {fields.number("x"), fields.number("y")};
@@ -260,12 +265,16 @@ void readPayload(FieldReader& fields, ScriptEvent& event) {
             const std::string name = fields.string("key");
             if (fields.failed()) return;
             const std::optional<Key> key = keyFromName(name);
-            if (!key) fields.failWith("unknown key \"" + name + "\"");
-            else event.key = *key;
+            if (!key)
+                fields.failWith("unknown key \"" + name + "\"");
+            else
+                event.key = *key;
             return;
         }
-        case Type::Text:
         case Type::Message:
+            // Read with the program's field by the parser.
+            return;
+        case Type::Text:
         case Type::Command:
             fields.allowOnly({"frame", "type", "text"});
             event.text = fields.string("text");
@@ -312,6 +321,7 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
     using Type = ScriptEvent::Type;
     for (auto it = first; it != m_events.end() && it->frame == frame; ++it) {
         const ScriptEvent& e = *it;
+        if (InputRecorder* recorder = inputRecorder()) recorder->record(e);
         switch (e.type) {
             case Type::MouseDown:
                 input.setMousePresent(true);
@@ -331,24 +341,44 @@ void InputScript::applyFrame(int frame, Input& input, ScriptSink& sink) const {
                 input.setMousePresent(true);
                 input.scroll(e.wheelDelta);
                 break;
-            case Type::KeyDown: input.pressKey(e.key); break;
-            case Type::KeyUp: input.releaseKey(e.key); break;
-            case Type::Text: input.typeText(e.text); break;
-            case Type::Touches: input.setTouches(e.touches); break;
-            case Type::Pen: input.setPen(e.pen); break;
-            case Type::Gyro: input.setGyro(e.gyro); break;
-            case Type::Message: sink.onMessage(e.messageType, e.text); break;
-            case Type::Command: sink.onCommand(e.text); break;
-            case Type::Screenshot: sink.onScreenshot(e.text); break;
-            case Type::Quit: sink.onQuit(); break;
+            case Type::KeyDown:
+                input.pressKey(e.key);
+                break;
+            case Type::KeyUp:
+                input.releaseKey(e.key);
+                break;
+            case Type::Text:
+                input.typeText(e.text);
+                break;
+            case Type::Touches:
+                input.setTouches(e.touches);
+                break;
+            case Type::Pen:
+                input.setPen(e.pen);
+                break;
+            case Type::Gyro:
+                input.setGyro(e.gyro);
+                break;
+            case Type::Message:
+                sink.onMessage(e.messageType, e.text);
+                break;
+            case Type::Command:
+                sink.onCommand(e.text);
+                break;
+            case Type::Screenshot:
+                sink.onScreenshot(e.text);
+                break;
+            case Type::Quit:
+                sink.onQuit();
+                break;
         }
     }
 }
 
 int InputScript::lastFrame() const { return m_events.empty() ? -1 : m_events.back().frame; }
 
-Result<InputScript> parseInputScript(std::string_view text, const std::vector<std::string>& messageTypes) {
-    for ([[maybe_unused]] const std::string& name : messageTypes) assert(!typeFromName(name));
+Result<InputScript> parseInputScript(std::string_view text, const std::vector<MessageType>& messageTypes) {
+    for ([[maybe_unused]] const MessageType& message : messageTypes) assert(!typeFromName(message.name));
     std::vector<ScriptEvent> events;
     int lineNumber = 0;
     int previousFrame = 0;
@@ -383,13 +413,21 @@ Result<InputScript> parseInputScript(std::string_view text, const std::vector<st
         const std::string typeName = fields.string("type");
         if (fields.failed()) return fail(fields.error());
         std::optional<ScriptEvent::Type> type = typeFromName(typeName);
-        if (!type && std::find(messageTypes.begin(), messageTypes.end(), typeName) != messageTypes.end()) {
+        const auto message = std::find_if(messageTypes.begin(), messageTypes.end(),
+                                          [&](const MessageType& m) { return m.name == typeName; });
+        if (!type && message != messageTypes.end()) {
             type = ScriptEvent::Type::Message;
             event.messageType = typeName;
         }
         if (!type) return fail(where + "unknown event type \"" + typeName + "\"");
         event.type = *type;
         readPayload(fields, event);
+        if (event.type == ScriptEvent::Type::Message) {
+            fields.allowOnly({"frame", "type", message->field});
+            event.text = fields.string(message->field.c_str());
+            if (!fields.failed() && message->field != "text" && event.text.empty())
+                fields.failWith("\"" + message->field + "\" is empty");
+        }
         if (fields.failed()) return fail(fields.error());
 
         previousFrame = event.frame;
@@ -398,7 +436,7 @@ Result<InputScript> parseInputScript(std::string_view text, const std::vector<st
     return InputScript(std::move(events));
 }
 
-Result<InputScript> loadInputScript(const std::string& path, const std::vector<std::string>& messageTypes) {
+Result<InputScript> loadInputScript(const std::string& path, const std::vector<MessageType>& messageTypes) {
     Result<std::string> text = readTextFile(path);
     if (!text) return fail(text.message());
     Result<InputScript> script = parseInputScript(*text, messageTypes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ namespace platform {
 //   command                           text: a command string
 //   screenshot                        path: where to write the screenshot
 //   quit                              no fields
-//   a message type of the program     text: passed on unread, with the type's name; the
+//   a message type of the program     text (or the one field the program names for it, such
+//                                     as path): passed on unread, with the type's name; the
 //                                     program names its own types when it reads a script
 //
 // Positions are screen pixels with the origin at the bottom left. A state (a held key, a
@@ -41,8 +43,20 @@ namespace platform {
 // have is an error, so that a misspelt field is not silently left at its default.
 struct ScriptEvent {
     enum class Type {
-        MouseDown, MouseMove, MouseUp, Wheel, KeyDown, KeyUp, Text, Touches, Pen, Gyro,
-        Message, Command, Screenshot, Quit
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Text,
+        Touches,
+        Pen,
+        Gyro,
+        Message,
+        Command,
+        Screenshot,
+        Quit
     };
 
     int frame = 0;
@@ -89,11 +103,21 @@ private:
     std::vector<ScriptEvent> m_events;  // in file order, so in frame order too
 };
 
+// A message type of the program and the one field its lines carry ("text" unless named). A
+// field other than "text" names something (a path) and must not be empty.
+struct MessageType {
+    MessageType(const char* typeName) : name(typeName) {}             // NOLINT: a plain name reads as a type
+    MessageType(std::string typeName) : name(std::move(typeName)) {}  // NOLINT
+    MessageType(std::string typeName, std::string fieldName) : name(std::move(typeName)), field(std::move(fieldName)) {}
+    std::string name;
+    std::string field = "text";
+};
+
 // A line that cannot be read fails the whole script with "line N: what is wrong". Lines whose
 // type is one of messageTypes are the program's messages; those names must differ from the
 // event types above.
-Result<InputScript> parseInputScript(std::string_view text, const std::vector<std::string>& messageTypes = {});
+Result<InputScript> parseInputScript(std::string_view text, const std::vector<MessageType>& messageTypes = {});
 // Reads and parses a script file; messages start with the path.
-Result<InputScript> loadInputScript(const std::string& path, const std::vector<std::string>& messageTypes = {});
+Result<InputScript> loadInputScript(const std::string& path, const std::vector<MessageType>& messageTypes = {});
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace platform {
 // arrives as a touch and as the mouse exactly once, the same as in a scripted run.
 //
 // Events of other kinds are ignored, so the caller can pass every event it polls.
-void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels,
-                   int screenHeightPixels, float pixelScale);
+void applySdlEvent(Input& input, const SDL_Event& event, int screenWidthPixels, int screenHeightPixels,
+                   float pixelScale);
 
 }  // namespace platform

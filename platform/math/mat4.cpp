@@ -37,9 +37,7 @@ Mat4 Mat4::rotation(const Quat& q) {
     return r;
 }
 
-Mat4 Mat4::trs(Vec3 t, const Quat& q, Vec3 s) {
-    return translation(t) * rotation(q) * scale(s);
-}
+Mat4 Mat4::trs(Vec3 t, const Quat& q, Vec3 s) { return translation(t) * rotation(q) * scale(s); }
 
 Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
     Mat4 o;
@@ -131,8 +129,8 @@ Mat4 Mat4::inverse() const {
              a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (std::fabs(det) < 1e-20f) return {};
     Mat4 r;

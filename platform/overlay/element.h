@@ -90,7 +90,10 @@ public:
     // [SECTION] Placement
     Vec2 anchorMin() const { return m_anchorMin; }
     Vec2 anchorMax() const { return m_anchorMax; }
-    void setAnchors(Vec2 min, Vec2 max) { m_anchorMin = min; m_anchorMax = max; }
+    void setAnchors(Vec2 min, Vec2 max) {
+        m_anchorMin = min;
+        m_anchorMax = max;
+    }
     Vec2 pivot() const { return m_pivot; }
     void setPivot(Vec2 pivot) { m_pivot = pivot; }
     Vec2 anchoredPosition() const { return m_anchoredPosition; }

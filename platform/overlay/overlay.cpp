@@ -50,10 +50,11 @@ void Overlay::forget(const Element& element) {
 void Overlay::flushDestroyed() {
     if (!m_flushPending) return;
     m_flushPending = false;
-    std::function<void(std::vector<std::unique_ptr<Element>>&)> sweep = [&](std::vector<std::unique_ptr<Element>>& list) {
-        std::erase_if(list, [](const std::unique_ptr<Element>& e) { return e->destroyPending(); });
-        for (auto& e : list) sweep(e->m_children);
-    };
+    std::function<void(std::vector<std::unique_ptr<Element>>&)> sweep =
+        [&](std::vector<std::unique_ptr<Element>>& list) {
+            std::erase_if(list, [](const std::unique_ptr<Element>& e) { return e->destroyPending(); });
+            for (auto& e : list) sweep(e->m_children);
+        };
     sweep(m_canvases);
 }
 
@@ -80,7 +81,7 @@ std::vector<OverlayHit> Overlay::elementsAt(Vec2 p, const Element* under) const 
     int order = 0;
     // Walks in drawing order, carrying each parent's frame down so no frame is computed twice.
     std::function<void(const Element&, const ElementFrame&, bool)> visit = [&](const Element& e, const ElementFrame& f,
-                                                                              bool inside) {
+                                                                               bool inside) {
         if (!e.activeSelf() || e.destroyPending()) return;
         inside = inside || &e == under;
         const int depth = order++;
@@ -193,9 +194,7 @@ void Overlay::drawRetained() {
 
 // [SECTION] Immediate pass
 
-Rect Overlay::fromTopLeft(const Rect& r) const {
-    return Rect{r.x, screenSize().y - r.y - r.height, r.width, r.height};
-}
+Rect Overlay::fromTopLeft(const Rect& r) const { return Rect{r.x, screenSize().y - r.y - r.height, r.width, r.height}; }
 
 void Overlay::beginImmediatePass() {
     m_immediate.clear();

@@ -20,9 +20,7 @@ bool isTypeable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c 
 
 }  // namespace
 
-TextFieldElement::TextFieldElement(std::string name) : ImageElement(std::move(name)) {
-    setSizeDelta(Vec2{200, 36});
-}
+TextFieldElement::TextFieldElement(std::string name) : ImageElement(std::move(name)) { setSizeDelta(Vec2{200, 36}); }
 
 void TextFieldElement::setText(std::string text) {
     // Stored as valid UTF-8, so editing never meets a broken sequence.
@@ -68,31 +66,41 @@ void TextFieldElement::pressKey(EditKey key) {
     std::u32string text = decodeUtf8(m_text);
     m_caret = std::min(m_caret, text.size());
     switch (key) {
-    case EditKey::Backspace:
-        if (m_caret == 0) return;
-        text.erase(m_caret - 1, 1);
-        --m_caret;
-        m_text = encodeUtf8(text);
-        changed();
-        return;
-    case EditKey::Delete:
-        if (m_caret >= text.size()) return;
-        text.erase(m_caret, 1);
-        m_text = encodeUtf8(text);
-        changed();
-        return;
-    case EditKey::Enter: endEditing(true); return;
-    case EditKey::Escape: {
-        const bool differs = m_text != m_textBeforeEditing;
-        m_text = m_textBeforeEditing;
-        if (differs) changed();
-        endEditing(false);
-        return;
-    }
-    case EditKey::Left: m_caret = m_caret > 0 ? m_caret - 1 : 0; return;
-    case EditKey::Right: m_caret = std::min(m_caret + 1, text.size()); return;
-    case EditKey::Home: m_caret = 0; return;
-    case EditKey::End: m_caret = text.size(); return;
+        case EditKey::Backspace:
+            if (m_caret == 0) return;
+            text.erase(m_caret - 1, 1);
+            --m_caret;
+            m_text = encodeUtf8(text);
+            changed();
+            return;
+        case EditKey::Delete:
+            if (m_caret >= text.size()) return;
+            text.erase(m_caret, 1);
+            m_text = encodeUtf8(text);
+            changed();
+            return;
+        case EditKey::Enter:
+            endEditing(true);
+            return;
+        case EditKey::Escape: {
+            const bool differs = m_text != m_textBeforeEditing;
+            m_text = m_textBeforeEditing;
+            if (differs) changed();
+            endEditing(false);
+            return;
+        }
+        case EditKey::Left:
+            m_caret = m_caret > 0 ? m_caret - 1 : 0;
+            return;
+        case EditKey::Right:
+            m_caret = std::min(m_caret + 1, text.size());
+            return;
+        case EditKey::Home:
+            m_caret = 0;
+            return;
+        case EditKey::End:
+            m_caret = text.size();
+            return;
     }
 }
 
@@ -110,9 +118,12 @@ float TextFieldElement::lineStart(const Rect& box, const std::vector<float>& car
         return box.x - std::max(0.0f, caretX - box.width);
     }
     switch (m_alignment) {
-    case HorizontalAlignment::Center: return box.x + (box.width - width) * 0.5f;
-    case HorizontalAlignment::Right: return box.x + box.width - width;
-    case HorizontalAlignment::Left: break;
+        case HorizontalAlignment::Center:
+            return box.x + (box.width - width) * 0.5f;
+        case HorizontalAlignment::Right:
+            return box.x + box.width - width;
+        case HorizontalAlignment::Left:
+            break;
     }
     return box.x;
 }
@@ -152,8 +163,8 @@ void TextFieldElement::draw(DrawContext& context, const ElementFrame& f) const {
     if (m_editing) {
         const float x = showPlaceholder ? box.x : start + carets[std::min(m_caret, carets.size() - 1)];
         OverlayQuad caret;
-        caret.screen = Rect{std::round(x), layout.bounds.y, std::max(kCaretWidth * std::fabs(f.scale.x), 1.0f),
-                            layout.lineHeight};
+        caret.screen =
+            Rect{std::round(x), layout.bounds.y, std::max(kCaretWidth * std::fabs(f.scale.x), 1.0f), layout.lineHeight};
         caret.color = m_textColor;
         context.list.quads.push_back(std::move(caret));
     }

@@ -18,12 +18,15 @@ public:
     MeshCollider() = default;
     explicit MeshCollider(std::shared_ptr<Mesh> mesh) : m_mesh(std::move(mesh)) {}
 
-    void setMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); m_builtVersion = 0; }
+    void setMesh(std::shared_ptr<Mesh> mesh) {
+        m_mesh = std::move(mesh);
+        m_builtVersion = 0;
+    }
     // The mesh in use: its own, else the object's MeshFilter mesh.
     std::shared_ptr<Mesh> mesh() const;
 
     struct LocalHit {
-        float t;   // along the segment, 0..1
+        float t;     // along the segment, 0..1
         Vec3 point;  // local space
         Vec2 uv;     // first uv set at the hit, when the mesh has one
         int triangle;

@@ -12,9 +12,9 @@ class SceneObject;
 
 struct SegmentHit {
     SceneObject* object = nullptr;
-    Vec3 point;        // world space
+    Vec3 point;          // world space
     float distance = 0;  // from the segment's start
-    Vec2 uv;           // texture coordinate of the hit, from the mesh's first uv set
+    Vec2 uv;             // texture coordinate of the hit, from the mesh's first uv set
 };
 
 // The nearest collider that the segment from `from` to `to` crosses, among active objects on

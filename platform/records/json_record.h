@@ -69,8 +69,7 @@ namespace detail {
 void logSkippedKey(std::string_view what, const SkippedKey& key, const std::string& used);
 
 // Half an ulp above the largest float: the smallest magnitude that rounds to infinity.
-inline constexpr double kFloatRoundingLimit =
-    static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+inline constexpr double kFloatRoundingLimit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -204,8 +203,9 @@ inline std::string dumpJson(const OrderedJson& json, int indent) {
 template <Record T>
 OrderedJson toJsonValue(const T& record) {
     OrderedJson object = OrderedJson::object();
-    std::apply([&](const auto&... fields) { ((object[fields.name] = detail::valueToJson(record.*(fields.member))), ...); },
-               fieldsOf<T>());
+    std::apply(
+        [&](const auto&... fields) { ((object[fields.name] = detail::valueToJson(record.*(fields.member))), ...); },
+        fieldsOf<T>());
     return object;
 }
 

@@ -56,7 +56,10 @@ struct RecordFields<Color> {
 };
 
 template <class T>
-concept Record = requires { T::fields(); } || requires { RecordFields<T>::fields(); };
+concept Record = requires {
+    T::fields();
+}
+|| requires { RecordFields<T>::fields(); };
 
 template <Record T>
 constexpr auto fieldsOf() {

@@ -23,11 +23,26 @@ public:
     const std::vector<Color>& colors() const { return m_colors; }
     const std::vector<std::uint32_t>& triangles() const { return m_triangles; }
 
-    void setPositions(std::vector<Vec3> p) { m_positions = std::move(p); touch(); }
-    void setUv0(std::vector<Vec2> uv) { m_uv0 = std::move(uv); touch(); }
-    void setUv1(std::vector<Vec2> uv) { m_uv1 = std::move(uv); touch(); }
-    void setNormals(std::vector<Vec3> n) { m_normals = std::move(n); touch(); }
-    void setColors(std::vector<Color> c) { m_colors = std::move(c); touch(); }
+    void setPositions(std::vector<Vec3> p) {
+        m_positions = std::move(p);
+        touch();
+    }
+    void setUv0(std::vector<Vec2> uv) {
+        m_uv0 = std::move(uv);
+        touch();
+    }
+    void setUv1(std::vector<Vec2> uv) {
+        m_uv1 = std::move(uv);
+        touch();
+    }
+    void setNormals(std::vector<Vec3> n) {
+        m_normals = std::move(n);
+        touch();
+    }
+    void setColors(std::vector<Color> c) {
+        m_colors = std::move(c);
+        touch();
+    }
     // Indices that point past the positions are dropped, with their whole triangle.
     void setTriangles(std::vector<std::uint32_t> t);
     void clear();

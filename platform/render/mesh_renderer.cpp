@@ -8,8 +8,10 @@ const std::shared_ptr<Material>& MeshRenderer::material() const {
 }
 
 void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
-    if (m_materials.empty()) m_materials.push_back(std::move(material));
-    else m_materials.front() = std::move(material);
+    if (m_materials.empty())
+        m_materials.push_back(std::move(material));
+    else
+        m_materials.front() = std::move(material);
 }
 
 }  // namespace platform

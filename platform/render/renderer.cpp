@@ -64,7 +64,8 @@ void Renderer::renderCameras(Scene& scene) {
     std::vector<Camera*> cameras;
     for (Component* c : scene.components()) {
         auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && cam->enabled() && cam->started() && !cam->object().destroyPending() && cam->object().activeInHierarchy())
+        if (cam && cam->enabled() && cam->started() && !cam->object().destroyPending() &&
+            cam->object().activeInHierarchy())
             cameras.push_back(cam);
     }
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
@@ -81,9 +82,14 @@ void Renderer::renderCamera(Scene& scene, Camera& camera) {
     gpu::setRenderTarget(camera.targetTexture().get(), camera.pixelRect());
     gpu::setScissor(std::nullopt);
     switch (camera.clear) {
-        case CameraClear::Color: gpu::clearCurrent(camera.backgroundColor, true); break;
-        case CameraClear::DepthOnly: gpu::clearCurrent(std::nullopt, true); break;
-        case CameraClear::Nothing: break;
+        case CameraClear::Color:
+            gpu::clearCurrent(camera.backgroundColor, true);
+            break;
+        case CameraClear::DepthOnly:
+            gpu::clearCurrent(std::nullopt, true);
+            break;
+        case CameraClear::Nothing:
+            break;
     }
     gpu::DrawMatrices matrices{camera.viewMatrix(), camera.projectionMatrix(), camera.transform().position()};
 

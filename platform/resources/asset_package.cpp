@@ -37,7 +37,8 @@ std::uint32_t readU32(ByteView bytes, std::size_t offset) {
 }
 
 void putU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 bool knownKind(std::uint32_t kind) { return kind >= 1 && kind <= 4; }
@@ -50,10 +51,14 @@ std::string describe(std::string_view name, AssetKind kind) {
 
 std::string_view assetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Text: return "text";
-        case AssetKind::Image: return "image";
-        case AssetKind::Material: return "material";
-        case AssetKind::ComputeProgram: return "compute";
+        case AssetKind::Text:
+            return "text";
+        case AssetKind::Image:
+            return "image";
+        case AssetKind::Material:
+            return "material";
+        case AssetKind::ComputeProgram:
+            return "compute";
     }
     return "unknown";
 }
@@ -165,7 +170,8 @@ Result<MaterialDescription> AssetPackage::material(std::string_view name) const 
     const AssetEntry* entry = find(name, AssetKind::Material);
     if (entry == nullptr) return fail("asset package: no " + describe(name, AssetKind::Material));
     Result<MaterialDescription> description = MaterialDescription::parse(textOf(entry->data));
-    if (!description) return fail("asset package: " + describe(name, AssetKind::Material) + ": " + description.message());
+    if (!description)
+        return fail("asset package: " + describe(name, AssetKind::Material) + ": " + description.message());
     if (!contains(description->program, AssetKind::Text))
         return fail("asset package: " + describe(name, AssetKind::Material) + " names the missing program \"" +
                     description->program + "\"");

@@ -12,8 +12,8 @@ namespace platform {
 // Resources that ship with the program, addressed by name ("brushesData0", "shape/round",
 // "floder"). They are looked for under these roots, in order, the first that holds the name
 // winning: <executable folder>/resources, <executable folder>/../share/<name>/resources (an
-// installed program, with the program's applicationName()), then the build tree's resource folder. A root set with setResourceRoot()
-// replaces all three.
+// installed program, with the program's applicationName()), then the build tree's resource folder. A root set with
+// setResourceRoot() replaces all three.
 //
 // Names are relative paths with "/" between folders; an absolute name or one with a ".."
 // component is refused, since some names come from brush files that a user may have been given.

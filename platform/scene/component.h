@@ -34,6 +34,11 @@ public:
     virtual void frameStep() {}
     virtual void fixedStep() {}
     virtual void overlayPass() {}
+    // In a window, frames run only while something wants them; between them the program
+    // waits for events. A component that changes what is shown, or counts frames or time,
+    // without new input (a countdown, an animation, work queued for later frames) says so
+    // here, every frame it does. Asked between frames, so keep it cheap and free of effects.
+    virtual bool wantsFrames() const { return false; }
     // Called when the object is destroyed, before the component is freed.
     virtual void onDestroy() {}
 

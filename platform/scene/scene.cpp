@@ -75,8 +75,9 @@ void Scene::flushDestroyed() {
         o->transform().detachFromParent();
         for (Transform* child : std::vector<Transform*>(o->transform().children())) child->detachFromParent();
     }
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o->m_destroyPending; }),
-                    m_objects.end());
+    m_objects.erase(
+        std::remove_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o->m_destroyPending; }),
+        m_objects.end());
 }
 
 void Scene::unregisterComponent(Component* c) {
@@ -105,9 +106,7 @@ SceneObject* Scene::instantiate(const std::string& templateName, Transform* pare
     return &it->second(*this, parent);
 }
 
-void Scene::registerScene(const std::string& name, SceneBuilder builder) {
-    m_sceneBuilders[name] = std::move(builder);
-}
+void Scene::registerScene(const std::string& name, SceneBuilder builder) { m_sceneBuilders[name] = std::move(builder); }
 
 bool Scene::loadSceneAdditive(const std::string& name) {
     auto it = m_sceneBuilders.find(name);

@@ -28,9 +28,9 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
 void SceneObject::detachComponent(Component* component) {
     component->onDestroy();
     m_scene.unregisterComponent(component);
-    m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
-                                      [&](const auto& c) { return c.get() == component; }),
-                       m_components.end());
+    m_components.erase(
+        std::remove_if(m_components.begin(), m_components.end(), [&](const auto& c) { return c.get() == component; }),
+        m_components.end());
 }
 
 Transform& Component::transform() const { return m_object->transform(); }

@@ -28,8 +28,8 @@ std::string deviceIdFromMachineId(const std::string& machineId) {
     const std::string key = applicationName() + " device id";
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(machineId.data()),
-             machineId.size(), digest, &length) == nullptr)
+    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), digest, &length) == nullptr)
         return "unknown";
     std::string hex;
     char pair[3];

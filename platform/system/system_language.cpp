@@ -82,10 +82,14 @@ std::optional<Language> parseLanguageOption(std::string_view option) {
 
 std::string_view languageName(Language language) {
     switch (language) {
-        case Language::English: return "English";
-        case Language::ChineseSimplified: return "Chinese Simplified";
-        case Language::ChineseTraditional: return "Chinese Traditional";
-        case Language::Other: return "Other";
+        case Language::English:
+            return "English";
+        case Language::ChineseSimplified:
+            return "Chinese Simplified";
+        case Language::ChineseTraditional:
+            return "Chinese Traditional";
+        case Language::Other:
+            return "Other";
     }
     return "Other";
 }

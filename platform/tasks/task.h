@@ -14,9 +14,9 @@ class TaskScheduler;
 struct TaskWait {
     enum class Kind { None, NextFrame, Seconds, FixedStep, OtherTask };
     Kind kind = Kind::None;
-    long long frame = 0;      // NextFrame: the frame it suspended in
-    double wakeTime = 0;      // Seconds: frame-clock time to wake at
-    long long fixedStep = 0;  // FixedStep: the fixed-step count it suspended at
+    long long frame = 0;                      // NextFrame: the frame it suspended in
+    double wakeTime = 0;                      // Seconds: frame-clock time to wake at
+    long long fixedStep = 0;                  // FixedStep: the fixed-step count it suspended at
     std::shared_ptr<struct TaskState> other;  // OtherTask
 };
 

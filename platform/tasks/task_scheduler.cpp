@@ -1,6 +1,7 @@
 #include "platform/tasks/task_scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -58,11 +59,21 @@ void TaskScheduler::resumeFrameTasks() {
         const TaskWait& w = state->wait;
         bool ready = false;
         switch (w.kind) {
-            case TaskWait::Kind::NextFrame: ready = g_clock.frame > w.frame; break;
-            case TaskWait::Kind::Seconds: ready = g_clock.frame > w.frame && g_clock.time >= w.wakeTime; break;
-            case TaskWait::Kind::OtherTask: ready = !w.other || w.other->done || w.other->stopped; break;
-            case TaskWait::Kind::FixedStep: ready = false; break;
-            case TaskWait::Kind::None: ready = false; break;
+            case TaskWait::Kind::NextFrame:
+                ready = g_clock.frame > w.frame;
+                break;
+            case TaskWait::Kind::Seconds:
+                ready = g_clock.frame > w.frame && g_clock.time >= w.wakeTime;
+                break;
+            case TaskWait::Kind::OtherTask:
+                ready = !w.other || w.other->done || w.other->stopped;
+                break;
+            case TaskWait::Kind::FixedStep:
+                ready = false;
+                break;
+            case TaskWait::Kind::None:
+                ready = false;
+                break;
         }
         if (ready) resume(state);
     }
@@ -90,16 +101,38 @@ void TaskScheduler::stopAll() {
 }
 
 std::size_t TaskScheduler::runningCount() const {
-    return static_cast<std::size_t>(std::count_if(m_tasks.begin(), m_tasks.end(),
-                                                  [](const auto& s) { return !s->done && !s->stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_tasks.begin(), m_tasks.end(), [](const auto& s) { return !s->done && !s->stopped; }));
+}
+
+double TaskScheduler::nextWakeTime() const {
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& state : m_tasks) {
+        if (state->done || state->stopped) continue;
+        const TaskWait& w = state->wait;
+        switch (w.kind) {
+            case TaskWait::Kind::NextFrame:
+            case TaskWait::Kind::FixedStep:
+                return -std::numeric_limits<double>::infinity();
+            case TaskWait::Kind::Seconds:
+                wake = std::min(wake, w.wakeTime);
+                break;
+            case TaskWait::Kind::OtherTask:
+                if (!w.other || w.other->done || w.other->stopped) return -std::numeric_limits<double>::infinity();
+                break;
+            case TaskWait::Kind::None:
+                break;
+        }
+    }
+    return wake;
 }
 
 void TaskScheduler::collectFinished() {
     // A task cannot be freed while it is itself on the stack (it may stop its own owner).
     if (m_resumeDepth > 0) return;
     std::vector<std::shared_ptr<TaskState>> finished;
-    auto split = std::stable_partition(m_tasks.begin(), m_tasks.end(),
-                                       [](const auto& s) { return !s->done && !s->stopped; });
+    auto split =
+        std::stable_partition(m_tasks.begin(), m_tasks.end(), [](const auto& s) { return !s->done && !s->stopped; });
     finished.assign(std::make_move_iterator(split), std::make_move_iterator(m_tasks.end()));
     m_tasks.erase(split, m_tasks.end());
     // Free the coroutine frames now: a stopped task's locals are destroyed with it.

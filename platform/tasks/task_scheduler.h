@@ -31,6 +31,10 @@ public:
     void stopAll();
 
     std::size_t runningCount() const;
+    // The frame-clock time by which a running task next wants a frame: -infinity when one waits
+    // for the next frame or fixed step, a sleeping task's wake time, +infinity when none waits
+    // on the clock (a task waiting for another one wakes when that one ends).
+    double nextWakeTime() const;
 
 private:
     void resume(const std::shared_ptr<TaskState>& state);

@@ -38,12 +38,11 @@ Result<FontFace> FontFace::open(const FontLocation& location) {
     auto impl = std::make_unique<Impl>();
     impl->path = location.path;
     if (FT_Init_FreeType(&impl->library) != 0) return fail("freetype: cannot start the library");
-    const FT_Error error =
-        FT_New_Face(impl->library, location.path.c_str(), location.faceIndex, &impl->face);
+    const FT_Error error = FT_New_Face(impl->library, location.path.c_str(), location.faceIndex, &impl->face);
     if (error != 0) {
         impl->face = nullptr;
-        return fail("freetype: cannot open font '" + location.path + "' face " +
-                    std::to_string(location.faceIndex) + " (error " + std::to_string(error) + ")");
+        return fail("freetype: cannot open font '" + location.path + "' face " + std::to_string(location.faceIndex) +
+                    " (error " + std::to_string(error) + ")");
     }
     if (!FT_IS_SCALABLE(impl->face)) return fail("freetype: font '" + location.path + "' is not scalable");
     if (FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE) != 0)
@@ -53,9 +52,7 @@ Result<FontFace> FontFace::open(const FontLocation& location) {
 
 const std::string& FontFace::path() const { return m_impl->path; }
 
-bool FontFace::hasGlyph(char32_t codePoint) const {
-    return FT_Get_Char_Index(m_impl->face, codePoint) != 0;
-}
+bool FontFace::hasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(m_impl->face, codePoint) != 0; }
 
 FaceMetrics FontFace::metrics(int pixelSize) const {
     FaceMetrics m;
@@ -79,8 +76,8 @@ Result<GlyphBitmap> FontFace::rasterise(char32_t codePoint, int pixelSize) const
         return fail("freetype: '" + m_impl->path + "' cannot be set to " + std::to_string(pixelSize) + " px");
     const FT_UInt index = FT_Get_Char_Index(m_impl->face, codePoint);
     if (FT_Load_Glyph(m_impl->face, index, FT_LOAD_RENDER) != 0)
-        return fail("freetype: cannot render U+" + std::to_string(static_cast<unsigned>(codePoint)) +
-                    " from '" + m_impl->path + "'");
+        return fail("freetype: cannot render U+" + std::to_string(static_cast<unsigned>(codePoint)) + " from '" +
+                    m_impl->path + "'");
     const FT_GlyphSlot slot = m_impl->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0)
@@ -96,8 +93,7 @@ Result<GlyphBitmap> FontFace::rasterise(char32_t codePoint, int pixelSize) const
     // The pitch may be padded, or negative for a bitmap stored bottom row first; either way
     // `top + row * pitch` is the row'th row from the top.
     const unsigned char* top = bitmap.buffer;
-    if (bitmap.pitch < 0 && out.height > 0)
-        top -= static_cast<std::ptrdiff_t>(out.height - 1) * bitmap.pitch;
+    if (bitmap.pitch < 0 && out.height > 0) top -= static_cast<std::ptrdiff_t>(out.height - 1) * bitmap.pitch;
     for (int row = 0; row < out.height; ++row) {
         const unsigned char* src = top + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
         std::memcpy(out.coverage.data() + static_cast<std::size_t>(row) * out.width, src,

@@ -32,11 +32,9 @@ Result<FontLocation> locateFont(const FontQuery& query) {
 
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return fail("fontconfig: out of memory");
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(query.family.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(query.family.c_str()));
     if (!query.language.empty())
-        FcPatternAddString(pattern.get(), FC_LANG,
-                           reinterpret_cast<const FcChar8*>(query.language.c_str()));
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(query.language.c_str()));
     {
         std::unique_ptr<FcCharSet, CharSetDeleter> chars(FcCharSetCreate());
         FcCharSetAddChar(chars.get(), static_cast<FcChar32>(query.probe));

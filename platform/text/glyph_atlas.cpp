@@ -75,8 +75,8 @@ Result<AtlasGlyph> GlyphAtlas::insert(const GlyphKey& key, const GlyphBitmap& bi
         return glyph;
     }
     if (bitmap.width + kPadding > m_maxPageSize || bitmap.height + kPadding > m_maxPageSize)
-        return fail("glyph atlas: a glyph of " + std::to_string(bitmap.width) + "x" +
-                    std::to_string(bitmap.height) + " px does not fit a page");
+        return fail("glyph atlas: a glyph of " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) +
+                    " px does not fit a page");
 
     if (m_pages.empty()) m_pages.push_back(makePage(m_initialPageSize));
     int pageIndex = static_cast<int>(m_pages.size()) - 1;

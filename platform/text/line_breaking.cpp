@@ -25,12 +25,12 @@ bool noBreakAfter(char32_t c) {
 }  // namespace
 
 bool isCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||    // radicals, punctuation, kana, ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||    // compatibility forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);    // supplementary ideographs
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, punctuation, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
 std::vector<LineSpan> breakLines(std::u32string_view text, const std::function<float(char32_t)>& advance,
@@ -63,8 +63,7 @@ std::vector<LineSpan> breakLines(std::u32string_view text, const std::function<f
         }
         if (i > start) {
             const char32_t prev = text[i - 1];
-            if ((isCjk(c) || isCjk(prev)) && !isSpace(prev) && !noBreakBefore(c) && !noBreakAfter(prev))
-                lastBreak = i;
+            if ((isCjk(c) || isCjk(prev)) && !isSpace(prev) && !noBreakBefore(c) && !noBreakAfter(prev)) lastBreak = i;
         }
         while (i > start && prefix[i + 1] - prefix[start] > maxWidth) {
             if (lastBreak > start && lastBreak <= i) {

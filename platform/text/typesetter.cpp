@@ -99,7 +99,8 @@ FaceMetrics Typesetter::lineMetrics(int pixelSize) const {
 
 std::vector<LineSpan> Typesetter::breakLines(std::u32string_view text, float size, float maxWidth) {
     const int px = pixelSizeFor(size);
-    return platform::breakLines(text, [&](char32_t c) { return advance(c, px); }, maxWidth);
+    return platform::breakLines(
+        text, [&](char32_t c) { return advance(c, px); }, maxWidth);
 }
 
 TextMetrics Typesetter::measure(std::string_view utf8, float size) {
@@ -163,9 +164,9 @@ TextLayout Typesetter::layout(std::string_view utf8, float size, const Rect& box
                 GlyphQuad q;
                 q.page = g->page;
                 q.atlas = g->rect;
-                q.screen = Rect{pen + static_cast<float>(g->left),
-                                baseline + static_cast<float>(g->top - g->rect.height),
-                                static_cast<float>(g->rect.width), static_cast<float>(g->rect.height)};
+                q.screen =
+                    Rect{pen + static_cast<float>(g->left), baseline + static_cast<float>(g->top - g->rect.height),
+                         static_cast<float>(g->rect.width), static_cast<float>(g->rect.height)};
                 out.quads.push_back(q);
             }
             pen += g->advance;

@@ -1,14 +1,15 @@
 #include "platform/timing/delayed_calls.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace platform {
 
 void DelayedCalls::schedule(const void* owner, std::string name, double delaySeconds, Operation operation) {
     cancel(owner, name);
-    m_pending.push_back({owner, std::move(name), m_now + std::max(delaySeconds, 0.0), m_nextOrder++,
-                         std::move(operation)});
+    m_pending.push_back(
+        {owner, std::move(name), m_now + std::max(delaySeconds, 0.0), m_nextOrder++, std::move(operation)});
 }
 
 bool DelayedCalls::cancel(const void* owner, std::string_view name) {
@@ -26,6 +27,12 @@ void DelayedCalls::cancelAll(const void* owner) {
 bool DelayedCalls::isPending(const void* owner, std::string_view name) const {
     return std::any_of(m_pending.begin(), m_pending.end(),
                        [&](const Pending& call) { return call.owner == owner && call.name == name; });
+}
+
+double DelayedCalls::nextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Pending& call : m_pending) due = std::min(due, call.due);
+    return due;
 }
 
 void DelayedCalls::advance(double now) {

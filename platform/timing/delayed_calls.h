@@ -28,6 +28,8 @@ public:
     void cancelAll(const void* owner);
     bool isPending(const void* owner, std::string_view name) const;
     std::size_t pendingCount() const { return m_pending.size(); }
+    // The clock time of the earliest pending call; +infinity when none is pending.
+    double nextDue() const;
 
     // Runs every call due at or before now, earliest first (calls due at the same time in the
     // order they were scheduled), and makes now the time that later delays count from.

@@ -1,5 +1,8 @@
 #include "platform/window/tablet_x11.h"
 
+// Before the X11 headers, whose Status macro would break the engine's Status.
+#include "platform/input/input_recorder.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -177,7 +180,7 @@ struct X11Tablet::State {
         const std::vector<Xi2Device> devices = queryDevices();
         TabletTranslator::DeviceChange change = translator.setDevices(devices);
         for (const std::string& note : change.notes) logInfo(note);
-        if (change.update) input->setPen(change.update->pen);
+        if (change.update) setPen(change.update->pen);
         // A device that went may come back under the same id, and is then asked again.
         const std::vector<int> tablets = translator.tabletIds();
         std::erase_if(selected, [&](int id) { return std::find(tablets.begin(), tablets.end(), id) == tablets.end(); });
@@ -197,7 +200,18 @@ struct X11Tablet::State {
         SDL_GL_GetDrawableSize(window, &w, &h);
         SDL_GetWindowSize(window, &points, &ph);
         translator.setWindowSpace(h, points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f);
-        if (std::optional<PenUpdate> update = translator.apply(event)) input->setPen(update->pen);
+        if (std::optional<PenUpdate> update = translator.apply(event)) setPen(update->pen);
+    }
+
+    // The pen into the input, and into the recording of the run when one is made.
+    void setPen(const PenState& pen) {
+        input->setPen(pen);
+        if (InputRecorder* recorder = inputRecorder()) {
+            ScriptEvent event;
+            event.type = ScriptEvent::Type::Pen;
+            event.pen = pen;
+            recorder->record(event);
+        }
     }
 
     void handleCookie(const XGenericEventCookie& cookie) {

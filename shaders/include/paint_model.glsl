@@ -50,6 +50,8 @@ uniform float m_blendRate;
 uniform float m_rate_width;
 uniform float m_spend;
 uniform float grainLight;
+uniform vec4 m_brushColour;  // a dirty brush's own colour (alpha 0: the brush was washed)
+uniform int m_smudge;  // 1: the tip scrapes the paint along instead of laying its own
 
 const float kPi = 3.14159265;
 // Height a full load lays at the middle of the tip, and how much more viscous paint can pile in
@@ -60,14 +62,34 @@ const float kPilePerViscosity = 0.7;
 // lies under tens of dabs of a stroke, so the stroke settles on its target.
 const float kBodyRate = 0.12;
 const float kColourRate = 0.15;
+// Share of the wet paint under the tip that mixes into the paint laid, and how much of it a
+// full load holds off.
+const float kWetMix = 0.6;
+const float kWetMixHeavy = 0.9;
+// The most of the wet paint a dab takes in: past half, it would lay the paint under it.
+const float kMostMixed = 0.5;
 // How much of a pixel one eraser dab takes away.
 const float kEraseRate = 0.3;
 // Across the stroke the tip's radius is 1; the edge ridges sit just inside it.
 const float kRidgeAt = 0.82;
 const float kRidgeWidth = 0.12;
 // The bristle texture is read stretched along the stroke, so that its marks become grooves
-// that run with the stroke whatever the texture holds.
-const float kBristleStretch = 0.06;
+// that run with the stroke whatever the texture holds. It is read at the pixel's place along
+// the stroke (the dab's travel plus its place in the tip), so a groove keeps its course from dab
+// to dab and changes slowly along the stroke as the bristles splay, load and run dry.
+const float kBristleStretch = 0.061803;
+// How far the bristles wander sideways along the stroke (texture units across) and how fast.
+const float kBristleWander = 0.045;
+const float kBristleWanderRate = 0.11;
+// Below this load the bristles part: only the longest touch, and the grooves break.
+const float kBristleBreakLoad = 0.6;
+// Total relief passes over the same place may build, in strokes' worth of paint of viscosity
+// ("_thicknessRate") 0.5: the viscosity bound. Each pass adds less the closer the paint is to it.
+const float kBuildUpBound = 3.5;
+// Over how many tip radii the paint a scraping tip carries runs out, and the picked-up streaks of
+// a dirty brush give way to its own colour.
+const float kSmudgeReach = 6.0;
+const float kCarryReach = 16.0;
 
 // Where a dab lies and how its textures are placed on it.
 struct DabPlace {
@@ -83,6 +105,12 @@ struct DabPlace {
     vec2 paperOffset;
     float amount;         // m_a: the paint the dab carries (pressure)
     float heightRate;     // m_heightMapRate: the thickness it lays
+};
+
+// Where a dab lies along its stroke: the tip's travel since the stroke start, in tip radii
+// (0 where the caller does not know it).
+struct DabStroke {
+    float travel;
 };
 
 // What a pixel holds, as the dab finds it and leaves it.
@@ -143,7 +171,7 @@ struct Tip {
     float across;   // place across it, -1 .. 1 (the tip's radius is 1)
 };
 
-Tip tipAt(DabPlace d, Model model, vec3 body) {
+Tip tipAt(DabPlace d, DabStroke stroke, Model model, vec3 body) {
     Tip tip;
     vec2 c = d.t - 0.5;
     vec2 s = 0.5 + turned(c, d.shapeAngle) * d.shapeScale;
@@ -163,9 +191,21 @@ Tip tipAt(DabPlace d, Model model, vec3 body) {
     float dome = mix(1.0, pow(1.0 - y * y, 0.6), model.dome);
     float ridgeDistance = (y - kRidgeAt) / kRidgeWidth;
     float ridge = exp(-ridgeDistance * ridgeDistance);
-    vec2 bristleUv = vec2(q.x * kBristleStretch, q.y * 0.5) * max(d.paintScale, 0.1) + 0.5;
+    float along = stroke.travel + q.x;
+    float wander = kBristleWander * (sin(along * kBristleWanderRate * 2.0 * kPi) +
+                                     0.5 * sin(along * kBristleWanderRate * 5.3 + 1.7));
+    float paintScale = max(d.paintScale, 0.1);
+    vec2 bristleUv = vec2(along * kBristleStretch * paintScale, (q.y * 0.5 + wander) * paintScale) + 0.5;
     float bristle = mask(paint_grain, fract(bristleUv));
-    float bristles = mix(1.0, bristle, model.bristles * body.y);
+    float depth = model.bristles * body.y;
+    // A light touch parts the bristles: the marks thin and break into the texture's longest
+    // streaks, and the grooves between them deepen.
+    float part = 0.8 * depth * clamp((kBristleBreakLoad - load) / kBristleBreakLoad, 0.0, 1.0);
+    float threshold = part * 0.5;
+    float touching = smoothstep(threshold, threshold + 0.18, bristle);
+    // The paint gathers on the bristles that still touch.
+    tip.cover = min(tip.cover * mix(1.0, touching * 1.8, part), shape);
+    float bristles = mix(1.0, bristle, min(depth * (1.0 + part), 1.0));
     float grainBody = mix(1.0, grain, model.grain);
     tip.profile = (dome * bristles + ridge * model.ridge) * grainBody * shape;
     return tip;
@@ -183,11 +223,20 @@ float tailOf(float along, int blendType) {
     }
 }
 
-vec4 colourAt(vec4 color, vec4 under, Tip tip, DabPlace d, Model model, vec3 body, int blendType) {
+vec4 colourAt(vec4 color, vec4 under, float hStart, Tip tip, DabPlace d, DabStroke stroke, Model model, vec3 body,
+              int blendType) {
     // The brush colour along the line across the tip: picked-up colours come back as streaks.
     vec2 brushUv = 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle);
     vec4 brush = textureLod(texture_color, brushUv, 0.0);
-    float mixing = clamp(m_blendRate * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, 1.0);
+    // A dirty brush lays what it carries first; along the stroke its own colour comes through.
+    if (m_brushColour.a > 0.0) brush.rgb = mix(m_brushColour.rgb, brush.rgb, exp(-stroke.travel / kCarryReach));
+    // Wet paint under the tip mixes into what the brush lays: more the lighter the touch (a
+    // heavy load of thick paint sits on top), and more by the brush's own blend rate.
+    float heavy = clamp(d.amount, 0.0, 1.0) * clamp(d.heightRate * 2.0, 0.0, 1.0);
+    // Paint with body under the tip gives way to the brush; a flat stain (no height) barely.
+    float give = mix(0.25, 1.0, smoothstep(0.0, 0.04, hStart));
+    float wet = kWetMix * (1.0 - kWetMixHeavy * heavy) * give;
+    float mixing = clamp((m_blendRate + wet) * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
     vec3 laid = mixPaint(brush.rgb, under.rgb, mixing);
     float opacity = clamp(tip.cover * kColourRate * (0.5 + 0.5 * d.amount) * model.body * body.z * brush.a, 0.0, 1.0);
     float a = color.a + (1.0 - color.a) * opacity;
@@ -198,9 +247,14 @@ vec4 colourAt(vec4 color, vec4 under, Tip tip, DabPlace d, Model model, vec3 bod
 // --- Height ----------------------------------------------------------------------------------------
 
 float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 body) {
-    float pile = min(d.heightRate * kLoadHeight, (0.2 + _thicknessRate) * kPilePerViscosity);
+    float viscosity = (0.2 + _thicknessRate) * kPilePerViscosity;
+    float pile = min(d.heightRate * kLoadHeight, viscosity);
     float rate = clamp(tip.cover * kBodyRate, 0.0, 1.0);
     float raised = pile * model.height * body.x * tip.profile;
+    // Paint built up by earlier passes takes less on top, up to the viscosity bound: a few
+    // strokes' worth, more for stiffer paint.
+    float bound = kBuildUpBound * (0.5 + _thicknessRate) * raised;
+    raised *= clamp(1.0 - hStart / max(bound, 1e-4), 0.0, 1.0);
     if (_paintType == 2) {
         // Overlap: the new paint replaces the body under it instead of adding to it.
         float target = hStart * (1.0 - min(tip.cover, 1.0)) + raised;
@@ -215,25 +269,58 @@ float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 bod
 // Dilute paint stays wet: the wetness a dab leaves, from the paint's dilution.
 float wetnessOf(float diluteRate) { return clamp((diluteRate - 0.3) / 0.7, 0.0, 1.0); }
 
-PaintPixel layDab(PaintPixel px, vec4 under, float hStart, DabPlace d, int blendType) {
+// Paint of the stroke start, read by the caller: for a scraping tip what lay behind the pixel
+// along the stroke (nearer paint weighing more), for the eraser what lay at the pixel itself.
+struct Dragged {
+    vec4 colour;
+    float height;
+};
+
+PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, DabStroke stroke, int blendType,
+                          Dragged dragged) {
     Model model = modelOf(m_useHeightMap);
     vec3 body = bodyOf(m_renderType);
-    Tip tip = tipAt(d, model, body);
+    Tip tip = tipAt(d, stroke, model, body);
     if (tip.cover <= 0.0) return px;
     float h = decodeHeight(px.height);
 
+    if (m_smudge == 1) {
+        // Scraping: the tip takes the paint behind it along, colour and body, and lays the
+        // paint it carries where it passes over bare paper.
+        float rim = smoothstep(1.0, 0.4, length(vec2(tip.along, tip.across)));
+        float rate = clamp(tip.cover * rim * kBodyRate * 1.5, 0.0, 1.0);
+        // What the tip took up at the start runs out along the stroke.
+        vec4 brush = textureLod(texture_color, 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle), 0.0);
+        float load = brush.a * exp(-stroke.travel / kSmudgeReach);
+        float a = dragged.colour.a + (1.0 - dragged.colour.a) * load;
+        vec3 carried = a > 0.0 ? (dragged.colour.rgb * dragged.colour.a + brush.rgb * (a - dragged.colour.a)) / a : brush.rgb;
+        float na = mix(px.color.a, a, rate);
+        vec3 rgb = px.color.a > 0.0 ? mixPaint(px.color.rgb, carried, rate) : carried;
+        px.color = na > 0.0 ? vec4(rgb, na) : vec4(1.0, 1.0, 1.0, 0.0);
+        float target = dragged.height;
+        float moved = h + (target - h) * rate;
+        px.height = withAddedHeight(encodeHeight(moved, px.height), moved - h);
+        return px;
+    }
+
     if (m_toolType == 5) {
-        // The eraser takes colour and body away.
-        float take = clamp(tip.cover * kEraseRate * (0.4 + 0.6 * d.amount), 0.0, 1.0);
-        px.color.a *= 1.0 - take;
+        // The eraser takes colour and body away, softly toward the tip's edge.
+        // Each pixel goes toward what the stroke start held there, less what the tip takes where
+        // it passes closest: the stroke's edge stays soft however many dabs cross it.
+        float edge = smoothstep(1.0, 0.3, length(vec2(tip.along, tip.across)));
+        float take = clamp(edge * (0.7 + 0.6 * d.amount), 0.0, 1.0);
+        float rate = clamp(tip.cover * kEraseRate, 0.0, 1.0);
+        float alphaLeft = min(px.color.a, dragged.colour.a * (1.0 - take));
+        px.color.a -= (px.color.a - alphaLeft) * rate;
         if (px.color.a < 0.5 / 255.0) px.color = vec4(1.0, 1.0, 1.0, 0.0);
-        float erased = h * (1.0 - take);
+        float bodyLeft = min(h, dragged.height * (1.0 - take));
+        float erased = h - (h - bodyLeft) * rate;
         px.height = withAddedHeight(encodeHeight(erased, px.height), 0.0);
         px.info = mix(px.info, vec4(1.0, 1.0, 0.0, 1.0), take);
         return px;
     }
 
-    px.color = colourAt(px.color, under, tip, d, model, body, blendType);
+    px.color = colourAt(px.color, under, hStart, tip, d, stroke, model, body, blendType);
     float raised = heightAt(h, hStart, tip, d, model, body);
     vec4 height = encodeHeight(raised, px.height);
     height.r = max(px.height.r, tip.cover * wetnessOf(_diluteRate));
@@ -243,4 +330,8 @@ PaintPixel layDab(PaintPixel px, vec4 under, float hStart, DabPlace d, int blend
     vec4 info = vec4(_smoothess, 1.0 - 0.25 * _ambient_occlusion * (1.0 - clamp(tip.profile, 0.0, 1.0)), _metallic, 1.0);
     px.info = mix(px.info, info, laid);
     return px;
+}
+
+PaintPixel layDab(PaintPixel px, vec4 under, float hStart, DabPlace d, int blendType) {
+    return layDabOnStroke(px, under, hStart, d, DabStroke(0.0), blendType, Dragged(px.color, decodeHeight(px.height)));
 }

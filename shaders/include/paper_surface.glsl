@@ -79,12 +79,17 @@ const float kReliefStrength = 1000.0;
 // Highlights stay this rough at full gloss: sharper ones would be single saturated pixels.
 const float kGlossiestRoughness = 0.22;
 const float kShadeSoftening = 0.35;
+// A metal's reflectance at normal incidence in its brightest channel, and the broader lobe of
+// the flakes in metal paint: its roughness and strength.
+const float kMetalReflectance = 0.95;
+const float kMetalSheenRoughness = 0.45;
+const float kMetalSheen = 5.0;
 // A flat sheet under the default light and ambient ("_paper_ambient" 0.5) comes out at about
 // its own colour, leaving room for highlights.
 const float kDirectShare = 0.7;
 const float kAmbientShare = 0.5;
 // Slope of the paper grain per unit of "_paper_grain_scale".
-const float kGrainStrength = 2.0;
+const float kGrainStrength = 1.5;
 
 float heightAt(ivec2 p) {
     ivec2 size = ivec2(_tex_TexelSize.zw);
@@ -186,7 +191,9 @@ void main() {
     // Info: gloss, paint volume, metallic. Bare paper is matte whatever its info says.
     vec4 info = texture(_paint, v_uv);
     float gloss = clamp(info.r * _smoothess * painted, 0.0, 1.0);
-    float metallic = clamp(max(info.b, _metallic) * painted, 0.0, 1.0);
+    // The metal is the paint's own (a metal preset lays it into the info); the sheet's setting
+    // only makes it stronger or weaker, so non-metal paint stays paint on every sheet.
+    float metallic = clamp(info.b * (0.5 + _metallic) * painted, 0.0, 1.0);
     // The info map holds the volume of paint; bare paper has none to shade it.
     float volume = mix(1.0, info.g, painted);
 #if PAPER_RICH
@@ -196,12 +203,21 @@ void main() {
 #else
     float cavity = 1.0;
 #endif
-    float occlusion = mix(1.0, volume * cavity, clamp(_ambient_occlusion, 0.0, 1.0)) * mix(0.85, 1.0, grain.x);
+    // The tooth's pits hold a little shadow whatever the light: the grain reads as a quiet
+    // texture, and the light's moves shade mainly the paint's relief.
+    float occlusion = mix(1.0, volume * cavity, clamp(_ambient_occlusion, 0.0, 1.0)) *
+                      mix(1.0, mix(0.78, 1.0, grain.x), grainShows);
 
     float roughness = mix(0.95, kGlossiestRoughness, gloss);
-    vec3 f0 = mix(vec3(0.04), albedo, metallic);
+    // A metal reflects in its own hue at full strength: a dark paint makes a dark-tinted but
+    // bright mirror, not a dull one.
+    vec3 tint = albedo / max(max(albedo.r, max(albedo.g, albedo.b)), 1e-3);
+    vec3 f0 = mix(vec3(0.04), tint * kMetalReflectance, metallic);
     vec3 fresnel = schlick(f0, vh);
     vec3 specular = fresnel * ggx(nh, roughness) * smithVisibility(nl, nv, roughness);
+    // Metal flakes in the paint catch the light over a broader lobe as well, tinted by the paint.
+    float sheen = ggx(nh, max(roughness, kMetalSheenRoughness)) * smithVisibility(nl, nv, kMetalSheenRoughness);
+    specular += tint * kMetalReflectance * metallic * sheen * kMetalSheen;
     vec3 diffuse = albedo * (1.0 - metallic) * (1.0 - fresnel) / PI;
     // The softening keeps a grazing light from blowing the grain up.
     float shade = min((nl + kShadeSoftening) / (flatLight + kShadeSoftening), 2.5);

@@ -1,8 +1,9 @@
 // Mixing paint as pigment, not as light. The lookup "m_colorBlend" holds, at texel (i, j), the
 // equal mix of the pure pigments of hue (i + 0.5) / 256 and (j + 0.5) / 256: blue and yellow
-// give green there, not grey. A mix of two paints takes its hue from the lookup, its value and
-// saturation from the two paints, and falls back to a plain mix where either paint is grey (a
-// grey has no hue to mix).
+// give green there, not grey. Two paints mix subtractively (Kubelka-Munk on their channels),
+// with a share of the lookup's spectral mix (its hue at the two paints' mean value and
+// saturation), and fall back to a plain mix where either paint is grey (a grey has no hue to
+// mix, and white only lightens).
 // Needs: uniform sampler2D m_colorBlend.
 
 vec3 paintHsv(vec3 c) {
@@ -19,6 +20,19 @@ vec3 paintHsv(vec3 c) {
     return vec3(h, hi > 1e-5 ? d / hi : 0.0, hi);
 }
 
+// Kubelka-Munk per channel: each paint's absorption over scattering (K/S) from its reflectance,
+// mixed by share, and back. A little blue in yellow absorbs the red and the blue that each lets
+// through and leaves green, as pigments do.
+vec3 ksOf(vec3 r) {
+    r = clamp(r, vec3(0.02), vec3(0.98));
+    return (1.0 - r) * (1.0 - r) / (2.0 * r);
+}
+vec3 reflectanceOf(vec3 ks) { return 1.0 + ks - sqrt(ks * ks + 2.0 * ks); }
+
+// Share of the lookup's spectral mix in a pigment mix: it carries the hue of pigments whose
+// spectra overlap (the channels alone only know three bands).
+const float kSpectralShare = 0.5;
+
 // The mix of paint a with paint b, t of b (0..1).
 vec3 mixPaint(vec3 a, vec3 b, float t) {
     vec3 plain = mix(a, b, t);
@@ -34,6 +48,8 @@ vec3 mixPaint(vec3 a, vec3 b, float t) {
     float value = mix(ha.z, hb.z, 0.5) * 0.92;
     float saturation = mix(ha.y, hb.y, 0.5);
     vec3 middle = mix(vec3(1.0), hueDir, saturation) * value;
-    vec3 pigment = t < 0.5 ? mix(a, middle, t * 2.0) : mix(middle, b, t * 2.0 - 1.0);
+    vec3 spectral = t < 0.5 ? mix(a, middle, t * 2.0) : mix(middle, b, t * 2.0 - 1.0);
+    vec3 km = reflectanceOf(mix(ksOf(a), ksOf(b), t));
+    vec3 pigment = mix(km, spectral, kSpectralShare);
     return mix(plain, pigment, chroma);
 }

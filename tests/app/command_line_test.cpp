@@ -18,9 +18,9 @@ gesso::CommandLineOutcome parse(std::vector<std::string> args) {
 }  // namespace
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto out = parse({"--headless", "--screen", "640x480", "--dpi", "160", "--frames", "12", "--screenshot", "s.png",
-                      "--data-dir", "/tmp/d", "--cache-dir", "/tmp/c", "--platform", "android", "--language", "zh",
-                      "--log", "l.txt", "painting.img"});
+    auto out = parse({"--headless",   "--screen",   "640x480",    "--dpi",  "160",         "--frames",    "12",
+                      "--screenshot", "s.png",      "--data-dir", "/tmp/d", "--cache-dir", "/tmp/c",      "--platform",
+                      "android",      "--language", "zh",         "--log",  "l.txt",       "painting.img"});
     ASSERT_TRUE(out.options) << out.message;
     const auto& o = *out.options;
     EXPECT_TRUE(o.headless);
@@ -37,6 +37,38 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.openPath, "painting.img");
 }
 
+TEST(CommandLine, ReadsTheExportRecordAndTimelapseOptions) {
+    auto one = parse({"--export", "out.png", "--relief", "a.img"});
+    ASSERT_TRUE(one.options) << one.message;
+    EXPECT_EQ(one.options->exportPath, "out.png");
+    EXPECT_TRUE(one.options->exportRelief);
+    EXPECT_TRUE(one.options->exporting());
+    EXPECT_EQ(one.options->openPath, "a.img");
+    auto many = parse({"--export-dir", "pngs", "a.img", "b.png", "c.img"});
+    ASSERT_TRUE(many.options) << many.message;
+    EXPECT_EQ(many.options->openPaths, (std::vector<std::string>{"a.img", "b.png", "c.img"}));
+    auto other = parse({"--record", "r.jsonl", "--timelapse", "lapse", "--timelapse-every", "5"});
+    ASSERT_TRUE(other.options) << other.message;
+    EXPECT_EQ(other.options->recordPath, "r.jsonl");
+    EXPECT_EQ(other.options->timelapseDir, "lapse");
+    EXPECT_EQ(other.options->timelapseEvery, 5);
+    EXPECT_FALSE(other.options->exporting());
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--export", "out.png"},                  // nothing to export
+        {"--relief", "a.img"},                    // relief without an export
+        {"--export", "o.png", "a.img", "b.img"},  // one target, two files
+        {"--export", "o.png", "--export-dir", "d", "a.img"},
+        {"--timelapse-every", "2"},  // without --timelapse
+        {"--timelapse", "d", "--timelapse-every", "0"},
+    };
+    for (const auto& args : bad) {
+        auto out = parse(args);
+        EXPECT_FALSE(out.options) << args[0] << " " << args[1];
+        EXPECT_EQ(out.exitCode, 2) << args[0];
+    }
+}
+
 TEST(CommandLine, DefaultsWithoutOptions) {
     auto out = parse({});
     ASSERT_TRUE(out.options);
@@ -48,9 +80,12 @@ TEST(CommandLine, DefaultsWithoutOptions) {
 
 TEST(CommandLine, BadArgumentsAskForExitTwoWithUsage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--screen", "640"},        {"--screen", "0x480"},     {"--screen", "640x480x2"}, {"--screen", "axb"},
-        {"--frames", "-3"},         {"--frames", "many"},      {"--platform", "beos"},    {"--language", "fr"},
-        {"--no-such-option"},       {"--script", "/nonexistent/script.jsonl"},            {"a.img", "b.img"},
+        {"--screen", "640"},       {"--screen", "0x480"},
+        {"--screen", "640x480x2"}, {"--screen", "axb"},
+        {"--frames", "-3"},        {"--frames", "many"},
+        {"--platform", "beos"},    {"--language", "fr"},
+        {"--no-such-option"},      {"--script", "/nonexistent/script.jsonl"},
+        {"a.img", "b.img"},
     };
     for (const auto& args : bad) {
         auto out = parse(args);

@@ -49,7 +49,8 @@ TEST(BrushTextureTable, HoldsTheLibraryUnderUsableNames) {
         if (texture.kind == BrushTextureKind::Tip) tips.insert(name);
         EXPECT_EQ(gesso_assets::findBrushTexture(brushTextureResource(texture)), &texture);
     }
-    for (const char* tip : {"round_soft", "round_hard", "flat_bristle", "filbert_bristle", "fan_bristle", "palette_knife"})
+    for (const char* tip :
+         {"round_soft", "round_hard", "flat_bristle", "filbert_bristle", "fan_bristle", "palette_knife"})
         EXPECT_TRUE(tips.contains(tip)) << tip;
     EXPECT_GE(counts[static_cast<int>(BrushTextureKind::Tip)], 6);
     EXPECT_GE(counts[static_cast<int>(BrushTextureKind::InvertedTip)], 1);
@@ -162,10 +163,10 @@ TEST(BrushTips, BristleTipsShowSeparateBristlesAndSolidTipsDoNot) {
         const char* resource;
         bool bristles;
     };
-    for (const Case& c : {Case{"shape/round_bristle", true}, Case{"shape/flat_bristle", true},
-                          Case{"shape/filbert_bristle", true}, Case{"shape/fan_bristle", true},
-                          Case{"shape/dry_round", true}, Case{"shape/round_soft", false},
-                          Case{"shape/round_hard", false}, Case{"shape/palette_knife", false}}) {
+    for (const Case& c :
+         {Case{"shape/round_bristle", true}, Case{"shape/flat_bristle", true}, Case{"shape/filbert_bristle", true},
+          Case{"shape/fan_bristle", true}, Case{"shape/dry_round", true}, Case{"shape/round_soft", false},
+          Case{"shape/round_hard", false}, Case{"shape/palette_knife", false}}) {
         const BrushTexture* texture = gesso_assets::findBrushTexture(c.resource);
         ASSERT_NE(texture, nullptr) << c.resource;
         platform::Image image = gesso_assets::makeBrushTexture(*texture, kBuildSeed);
@@ -234,13 +235,15 @@ std::vector<BrushTexture> texturesOf(std::set<BrushTextureKind> kinds) {
 
 std::string caseName(const ::testing::TestParamInfo<BrushTexture>& info) { return std::string(info.param.name); }
 
-INSTANTIATE_TEST_SUITE_P(Library, BuiltBrushTexture, ::testing::ValuesIn(brushTextures().begin(), brushTextures().end()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Library, BuiltBrushTexture,
+                         ::testing::ValuesIn(brushTextures().begin(), brushTextures().end()), caseName);
 INSTANTIATE_TEST_SUITE_P(Library, BuiltTip,
-                         ::testing::ValuesIn(texturesOf({BrushTextureKind::Tip, BrushTextureKind::InvertedTip})), caseName);
+                         ::testing::ValuesIn(texturesOf({BrushTextureKind::Tip, BrushTextureKind::InvertedTip})),
+                         caseName);
 // Paint-stroke textures are grains too: they tile.
 INSTANTIATE_TEST_SUITE_P(Library, BuiltGrain,
-                         ::testing::ValuesIn(texturesOf({BrushTextureKind::Grain, BrushTextureKind::PaintStroke})), caseName);
+                         ::testing::ValuesIn(texturesOf({BrushTextureKind::Grain, BrushTextureKind::PaintStroke})),
+                         caseName);
 INSTANTIATE_TEST_SUITE_P(Library, BuiltPaintStroke, ::testing::ValuesIn(texturesOf({BrushTextureKind::PaintStroke})),
                          caseName);
 

@@ -100,10 +100,13 @@ TEST_F(BrushPresetFileTest, TheActiveToolChoosesWhereThePresetIsRemembered) {
 }
 
 TEST_F(BrushPresetFileTest, UnusablePresetsFailWithTheReasonLogged) {
-    const std::vector<std::string> paths = {fixture("no-such-preset.json"), fixture("empty-preset.json"),
-                                            fixture("truncated-preset.json"), fixture("array-preset.json"),
+    const std::vector<std::string> paths = {fixture("no-such-preset.json"),
+                                            fixture("empty-preset.json"),
+                                            fixture("truncated-preset.json"),
+                                            fixture("array-preset.json"),
                                             fixture("not-json-preset.json"),
-                                            fixture("number-beyond-double-preset.json"), "data:draw0"};
+                                            fixture("number-beyond-double-preset.json"),
+                                            "data:draw0"};
     data_info current;
     current.size = 31;
     for (const std::string& path : paths) {

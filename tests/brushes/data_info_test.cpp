@@ -18,27 +18,57 @@ namespace {
 // The brush preset format: every key in order, with the JSON kind its field must have
 // (i int, f float, s string). Preset files from other installations rely on this order and kind.
 const std::vector<std::pair<std::string, char>> kBrushKeys = {
-    {"reset_color", 'i'},        {"m_drawWidth", 'f'},        {"m_drawWidthUsePressure", 'i'},
-    {"m_drawWidthStart", 'f'},   {"m_grainType", 'i'},        {"m_grainMoveScale", 'f'},
-    {"m_grainZoom", 'f'},        {"m_grainScale", 'f'},       {"m_grainRotate", 'f'},
-    {"m_grainDeepin", 'f'},      {"m_shapeLight", 'f'},       {"m_grainLight", 'f'},
-    {"m_shapeScale", 'f'},       {"m_shapeRotate", 'f'},      {"m_smoothPressured", 'f'},
-    {"m_layerRenderType", 'i'},  {"m_shapeType", 'i'},        {"m_paintType", 'i'},
-    {"m_paintRotate", 'f'},      {"m_backButton", 'i'},       {"m_toolsType", 'i'},
-    {"m_blendType", 'i'},        {"m_renderType", 'i'},       {"m_blendRate", 'f'},
-    {"m_colorRate", 'f'},        {"m_rate_a", 'f'},           {"m_rate_b", 'f'},
-    {"m_rate_width", 'f'},       {"size", 'i'},               {"m_grainName", 's'},
-    {"m_shapeName", 's'},        {"m_paintName", 's'},        {"m_paintScale", 'f'},
-    {"x", 'f'},                  {"y", 'f'},                  {"p", 'f'},
-    {"sideRate", 'f'},           {"diluteRate", 'f'},         {"thicknessRate", 'f'},
-    {"m_useHeightMapDraw", 'f'}, {"_paintType", 'i'},         {"_paintTypeRate", 'f'},
-    {"m_shapePressureType", 'i'}, {"m_grainPressureType", 'i'}, {"m_paintPressureType", 'i'},
+    {"reset_color", 'i'},
+    {"m_drawWidth", 'f'},
+    {"m_drawWidthUsePressure", 'i'},
+    {"m_drawWidthStart", 'f'},
+    {"m_grainType", 'i'},
+    {"m_grainMoveScale", 'f'},
+    {"m_grainZoom", 'f'},
+    {"m_grainScale", 'f'},
+    {"m_grainRotate", 'f'},
+    {"m_grainDeepin", 'f'},
+    {"m_shapeLight", 'f'},
+    {"m_grainLight", 'f'},
+    {"m_shapeScale", 'f'},
+    {"m_shapeRotate", 'f'},
+    {"m_smoothPressured", 'f'},
+    {"m_layerRenderType", 'i'},
+    {"m_shapeType", 'i'},
+    {"m_paintType", 'i'},
+    {"m_paintRotate", 'f'},
+    {"m_backButton", 'i'},
+    {"m_toolsType", 'i'},
+    {"m_blendType", 'i'},
+    {"m_renderType", 'i'},
+    {"m_blendRate", 'f'},
+    {"m_colorRate", 'f'},
+    {"m_rate_a", 'f'},
+    {"m_rate_b", 'f'},
+    {"m_rate_width", 'f'},
+    {"size", 'i'},
+    {"m_grainName", 's'},
+    {"m_shapeName", 's'},
+    {"m_paintName", 's'},
+    {"m_paintScale", 'f'},
+    {"x", 'f'},
+    {"y", 'f'},
+    {"p", 'f'},
+    {"sideRate", 'f'},
+    {"diluteRate", 'f'},
+    {"thicknessRate", 'f'},
+    {"m_useHeightMapDraw", 'f'},
+    {"_paintType", 'i'},
+    {"_paintTypeRate", 'f'},
+    {"m_shapePressureType", 'i'},
+    {"m_grainPressureType", 'i'},
+    {"m_paintPressureType", 'i'},
 };
 
 // Every value of a fresh record that is not 0 or empty.
 const std::vector<std::pair<std::string, double>> kCreatedNonZero = {
-    {"m_drawWidth", 3.0}, {"m_grainZoom", 0.25}, {"m_grainScale", 1.0},
-    {"m_grainDeepin", 1.0}, {"size", 200}, {"_paintTypeRate", 6.0},
+    {"m_drawWidth", 3.0},   {"m_grainZoom", 0.25}, {"m_grainScale", 1.0},
+    {"m_grainDeepin", 1.0}, {"size", 200},         {"_paintTypeRate", 6.0},
 };
 
 char kindOf(const platform::OrderedJson& value) {
@@ -118,7 +148,8 @@ TEST(DataInfoJson, AbsentKeysKeepCreatedValuesAndWrongKindsAreSkipped) {
     ::testing::internal::CaptureStderr();
     platform::Result<data_info> read = parseBrushPreset(
         R"({"m_paintType": 3, "p": 0.25, "size": "big", "m_drawWidth": "wide", "m_blendType": 1.5,
-            "m_grainName": 5, "m_shapeName": "round", "colour": [1, 2]})", "preset draw9.json");
+            "m_grainName": 5, "m_shapeName": "round", "colour": [1, 2]})",
+        "preset draw9.json");
     const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(read) << read.message();
     // Each skipped key is named once, with the value that stands; the unknown key is no fault.

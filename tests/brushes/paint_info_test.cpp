@@ -19,10 +19,11 @@ protected:
 
 TEST_F(PaintInfoTest, JsonHasEveryKeyInOrder) {
     const std::vector<std::string> expected = {
-        "id",          "m_smoothess", "_metallic",         "_ambient_occlusion", "_map_ambient",  "m_renderType",
-        "diluteRate",  "pressure",    "m_useHeightMapDraw", "m_blendType",       "m_blendRate",   "m_colorRate",
-        "m_rate_a",    "m_rate_b",    "m_rate_width",      "_paintType",         "_paintTypeRate", "thicknessRate",
-        "thicknessType", "path",      "dynamic"};
+        "id",           "m_smoothess",    "_metallic",     "_ambient_occlusion", "_map_ambient",
+        "m_renderType", "diluteRate",     "pressure",      "m_useHeightMapDraw", "m_blendType",
+        "m_blendRate",  "m_colorRate",    "m_rate_a",      "m_rate_b",           "m_rate_width",
+        "_paintType",   "_paintTypeRate", "thicknessRate", "thicknessType",      "path",
+        "dynamic"};
     platform::OrderedJson json = platform::toJsonValue(PaintInfo{});
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.items()) keys.push_back(key);
@@ -55,7 +56,7 @@ TEST_F(PaintInfoTest, StandardPresetsInListOrderAndBothLanguages) {
         {"Oil", "油画颜料(覆盖)", 1, 1, 15.0f, 0.3f, 0.0f, 0.3f, 0.1f, 0},
         {"Oil(Thick)", "油画颜料(厚)", 1, 0, 10.0f, 0.0f, 0.0f, 0.3f, 0.1f, 0},
         {"Metal", "金属", 1, 1, 10.0f, 0.3f, 0.7f, 0.3f, 0.1f, 0},
-        {"Dilute", "稀释", 0, 1, 10.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1},
+        {"Dilute", "稀释", 0, 1, 4.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1},
     };
     platform::setLanguageOverride(platform::Language::English);
     std::vector<PaintInfo> english = makeStandardPaints();

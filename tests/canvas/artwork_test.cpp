@@ -300,7 +300,8 @@ TEST_F(Artworks, ABrushPresetSavedAsACopyGetsItsTwoPreviews) {
     EXPECT_EQ(image->width, 500);
     EXPECT_EQ(image->height, 200);
     int painted = 0;
-    for (int i = 3; i < static_cast<int>(image->pixels.size()); i += 4) painted += image->pixels[static_cast<std::size_t>(i)] > 20;
+    for (int i = 3; i < static_cast<int>(image->pixels.size()); i += 4)
+        painted += image->pixels[static_cast<std::size_t>(i)] > 20;
     EXPECT_GT(painted, 2000) << "the sample stroke was painted";
 }
 

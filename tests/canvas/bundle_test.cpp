@@ -81,8 +81,10 @@ TEST(Keys, EnvironmentReplacesTheDefaultOnlyWithAValidKey) {
         {"1234567890123456789012345678901x", KeyCharacters::Digits, fallback},
     };
     for (const Case& c : cases) {
-        if (c.value) setenv(variable, c.value, 1);
-        else unsetenv(variable);
+        if (c.value)
+            setenv(variable, c.value, 1);
+        else
+            unsetenv(variable);
         EXPECT_EQ(keyFromEnvironment(variable, fallback, c.characters), c.expected) << (c.value ? c.value : "unset");
     }
     unsetenv(variable);
@@ -333,7 +335,8 @@ TEST_F(BundleGpuTest, FillModeZeroWritesItsColourEverywhere) {
         gpu::blit(source->get(), *target, fill.get());
         Image pixels = readTexture(*target);
         for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x) ASSERT_TRUE(testing_support::near(pixelAt(pixels, x, y), color)) << x << "," << y;
+            for (int x = 0; x < pixels.width; ++x)
+                ASSERT_TRUE(testing_support::near(pixelAt(pixels, x, y), color)) << x << "," << y;
     }
 }
 
@@ -377,7 +380,8 @@ TEST_F(BundleGpuTest, LayerModesCopyAndAddHeights) {
         for (int x : {0, 7, 15}) {
             const std::uint8_t* p = sum.at(x, 3);
             double h = (p[3] * 256.0 + p[2]) / 65535.0;
-            EXPECT_NEAR(h, x * 0.01 + (layerIndex > 0 ? 0.25 : 0.0), 2.0 / 65535.0) << "layer " << layerIndex << ", x " << x;
+            EXPECT_NEAR(h, x * 0.01 + (layerIndex > 0 ? 0.25 : 0.0), 2.0 / 65535.0)
+                << "layer " << layerIndex << ", x " << x;
         }
     }
 }

@@ -62,7 +62,7 @@ TEST(CanvasState, ReliefStrengthFollowsTheZoom) {
     const float configured = c.m_sysInfo._map_scale;
     EXPECT_FLOAT_EQ(c.config_scale({6, 6, 6}), 0.4f);  // t = 1, capped
     EXPECT_FLOAT_EQ(c.m_paper_mat->getFloat("_map_scale"), 0.4f * configured);
-    EXPECT_FLOAT_EQ(c.config_scale({-1, -1, -1}), 0);  // t = 0
+    EXPECT_FLOAT_EQ(c.config_scale({-1, -1, -1}), 0);           // t = 0
     EXPECT_NEAR(c.config_scale({-3, -3, -3}), 0.0001f, 1e-7f);  // t below 0 becomes 0.01
     EXPECT_NEAR(c.config_scale({1, 1, 1}), 4.0f / 49.0f, 1e-6f);
     c.draw_image = 1;  // a preview canvas leaves the relief alone
@@ -112,8 +112,8 @@ TEST(CanvasState, TextureConfiguration) {
     PaintingRun run(320, 200);
     ASSERT_TRUE(run.startPainting()) << run.error();
     bufferTemp& c = run.canvas();
-    auto target = *platform::RenderTarget::create(8, 8, {false, false, platform::TextureWrap::Repeat,
-                                                         platform::TextureFilter::Point});
+    auto target = *platform::RenderTarget::create(
+        8, 8, {false, false, platform::TextureWrap::Repeat, platform::TextureFilter::Point});
     c.config_renderTexture(target, 0, 1, nullptr);
     EXPECT_EQ(target->wrap(), platform::TextureWrap::Clamp);  // clamp whatever is asked
     EXPECT_EQ(target->filter(), platform::TextureFilter::Bilinear);

@@ -26,8 +26,8 @@ struct PlatformChoice {
 };
 
 std::string event(int what, float x, float yFromTop, float p) {
-    return "{\"what\": " + std::to_string(what) + ", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(yFromTop) +
-           ", \"p\": " + std::to_string(p) + "}";
+    return "{\"what\": " + std::to_string(what) + ", \"x\": " + std::to_string(x) +
+           ", \"y\": " + std::to_string(yFromTop) + ", \"p\": " + std::to_string(p) + "}";
 }
 
 class HostPen : public ::testing::Test {
@@ -97,7 +97,8 @@ TEST_F(HostPen, AMoveWithoutAStrokeAndTextThatIsNoEventAreDropped) {
 }
 
 std::vector<std::string> fixtureLines(const std::string& name) {
-    platform::Result<std::string> text = platform::readTextFile(std::string(GESSO_TEST_SOURCE_DIR) + "/canvas/data/" + name);
+    platform::Result<std::string> text =
+        platform::readTextFile(std::string(GESSO_TEST_SOURCE_DIR) + "/canvas/data/" + name);
     EXPECT_TRUE(text.ok()) << name;
     std::vector<std::string> lines;
     std::istringstream in(text.ok() ? *text : std::string());
@@ -107,7 +108,8 @@ std::vector<std::string> fixtureLines(const std::string& name) {
 }
 
 TEST(HostPenEvent, ReadsTheFourKeysAndRefusesNumbersNoScreenHas) {
-    const std::optional<gesso::HostPenEvent> full = gesso::readHostPenEvent(R"({"what": 6, "x": 12.5, "y": 40, "p": 0.25})");
+    const std::optional<gesso::HostPenEvent> full =
+        gesso::readHostPenEvent(R"({"what": 6, "x": 12.5, "y": 40, "p": 0.25})");
     ASSERT_TRUE(full);
     EXPECT_EQ(full->what, 6);
     EXPECT_EQ(full->x, 12.5f);
@@ -180,7 +182,8 @@ TEST_F(HostPen, AShapedTipEmphasisesTheFirstPointForTwentyNinePoints) {
     EXPECT_EQ(postedAfter(event(1, 100, 300, 0.5f)), (std::vector<int>{1, 10}));
     c->m_xBakDraw = 100;  // as the stroke task sets it from the first point it draws
     c->m_yBakDraw = 300;
-    for (int i = 2; i <= 29; ++i) EXPECT_EQ(postedAfter(event(6, 100.0f + 5 * i, 300, 0.5f)), (std::vector<int>{6, 10}));
+    for (int i = 2; i <= 29; ++i)
+        EXPECT_EQ(postedAfter(event(6, 100.0f + 5 * i, 300, 0.5f)), (std::vector<int>{6, 10}));
     EXPECT_EQ(c->m_pointList.size(), 29u);
     EXPECT_FLOAT_EQ(c->m_pointList.front()->p, 0.9f);
     EXPECT_EQ(postedAfter(event(6, 300, 300, 0.5f)), (std::vector<int>{6})) << "the thirtieth point, without emphasis";

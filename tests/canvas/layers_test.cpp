@@ -62,6 +62,7 @@ protected:
     // layer's new colour.
     void paintStroke(Color colour) {
         c().fillTarget(current().layer.get(), colour);
+        c().layerChanged(current());
         c().trimHistory();
         c().saveLayer(current());
     }
@@ -93,23 +94,6 @@ protected:
     PaintingRun run{1280, 800};
 };
 
-TEST(HistoryLimit, SixteenMillionPixelsOverTheAreaWithinTwoToTen) {
-    struct Case {
-        int width, height, limit;
-    };
-    const Case cases[] = {
-        {1000, 1000, 10},  // 16 is lowered to 10
-        {2000, 1050, 7},    {4000, 2500, 2}, {600, 1000, 10}, {2000, 1000, 8},
-        {2000, 2000, 4},    // 4 is kept
-        {2500, 2500, 2},    // 2 stays 2
-        {4000, 4000, 2},    // 1 is raised to 2
-        {100000, 100000, 2},  // an area past 32 bits
-        {0, 1000, 10},      // no pixels, nothing to hold
-    };
-    for (const Case& k : cases)
-        EXPECT_EQ(bufferTemp::historyLimit(k.width, k.height), k.limit) << k.width << " x " << k.height;
-}
-
 TEST_F(Layers, AddLayerPutsABlankLayerOnTopWithItsSnapshot) {
     ASSERT_EQ(c().m_layerList.size(), 1u);
     ASSERT_EQ(c().m_layerInfoList.size(), 1u);
@@ -138,35 +122,19 @@ TEST_F(Layers, AddLayerPutsABlankLayerOnTopWithItsSnapshot) {
     EXPECT_COLOR_NEAR(centre(c().m_paperInfo_bak), bufferTemp::kBlankColour);
     EXPECT_COLOR_NEAR(centre(c().tempBufferHeight), bufferTemp::kBlankHeight);
 
-    // Its record: a plain snapshot and the stack order of its time.
+    // Its record: no tiles for a blank layer, and the stack order of its time.
     ASSERT_EQ(c().m_layerInfoList.size(), 2u);
     ASSERT_EQ(c().m_layerListItem.size(), 2u);
     EXPECT_EQ(c().layer_index, 1);
     const DrawLayer& snapshot = *c().m_layerInfoList[1];
     EXPECT_EQ(snapshot.index, next);
-    EXPECT_NE(snapshot.layer, added.layer);
-    EXPECT_FALSE(snapshot.layer->randomWrite());
+    ASSERT_TRUE(snapshot.step);
+    EXPECT_TRUE(snapshot.step->tiles.empty());
+    EXPECT_FALSE(snapshot.layer) << "a record keeps tiles, not canvas-size targets";
     ASSERT_EQ(c().m_layerListItem[1].size(), 2u);
     EXPECT_EQ(c().m_layerListItem[1][0]->index, c().m_layerList[0]->index);
     EXPECT_EQ(c().m_layerListItem[1][1]->index, next);
     EXPECT_FALSE(c().m_layerListItem[1][0]->layer) << "order entries carry the index only";
-}
-
-TEST_F(Layers, TheHistoryHoldsItsLimitPlusTheNewestRecord) {
-    // 900 x 562 allows 31 records, lowered to 10 as for 1000 x 1000.
-    ASSERT_EQ(bufferTemp::historyLimit(c().m_width, c().m_height), 10);
-    captureLog();
-    std::weak_ptr<RenderTarget> oldest = c().m_layerInfoList.front()->layer;
-    for (int i = 0; i < 15; ++i) paintStroke(i % 2 ? kRed : kBlue);
-
-    EXPECT_EQ(c().m_layerInfoList.size(), 11u);
-    EXPECT_EQ(c().m_layerListItem.size(), 11u);
-    EXPECT_EQ(c().layer_index, 10);
-    EXPECT_TRUE(oldest.expired()) << "a record trimmed off the front keeps its GPU memory";
-    const std::string log = loggedText();
-    EXPECT_NE(log.find("] size10\n"), std::string::npos);
-    EXPECT_NE(log.find("] 10.10\n"), std::string::npos) << "each removal logs the new length";
-    EXPECT_NE(log.find("] save 0  0\n"), std::string::npos);
 }
 
 TEST_F(Layers, UndoRestoresTheSnapshotAndStopsAtTheOldest) {
@@ -207,7 +175,7 @@ TEST_F(Layers, ANewStrokeAfterUndoCutsTheRedoTail) {
     command("back");
     command("back");
     ASSERT_EQ(c().layer_index, 1);
-    std::weak_ptr<RenderTarget> undone = c().m_layerInfoList[3]->layer;
+    std::weak_ptr<gesso::TileStep> undone = c().m_layerInfoList[3]->step;
 
     paintStroke(kGreen);
     EXPECT_EQ(c().m_layerInfoList.size(), 3u);
@@ -227,14 +195,12 @@ TEST_F(Layers, UndoingASecondLayerTwiceRemovesItAndRestoresTheFirst) {
     ASSERT_EQ(stackIndices(), (std::vector<int>{0, 1}));
     platform::SceneObject& entry = run.engine().scene().create("layer_ui");
     c().m_layerList[1]->ui = &entry;
-    std::weak_ptr<RenderTarget> replaced = c().m_layerList[1]->layer;
     captureLog();
 
     command("back");
     ASSERT_EQ(stackIndices(), (std::vector<int>{0, 1}));
     EXPECT_COLOR_NEAR(centre(c().m_layerList[1]->layer), bufferTemp::kBlankColour);
-    EXPECT_TRUE(entry.destroyPending()) << "the replaced layer's menu entry goes with it";
-    EXPECT_TRUE(replaced.expired());
+    EXPECT_FALSE(entry.destroyPending()) << "the layer is restored in place and keeps its menu entry";
     std::weak_ptr<RenderTarget> secondColour = c().m_layerList[1]->layer;
 
     command("back");

@@ -185,6 +185,31 @@ TEST_F(Painting, DilutePaintDriesOverTheFixedStepsAfterItsStroke) {
     EXPECT_LT(wetness(), wet * 0.5);
 }
 
+// A canvas at rest wants no frames (a window then sleeps); the drying countdown after a stroke
+// of dilute paint keeps them coming until the paint has dried.
+TEST_F(Painting, FramesAreWantedWhileDilutePaintDriesAndNotAtRest) {
+    // The input cool-down after start-up counts its frames down first.
+    for (int i = 0; i < 400 && c->wantsFrames(); ++i) run.runFrames(1);
+    EXPECT_EQ(c->m_button_t, 0);
+    EXPECT_FALSE(c->wantsFrames());
+    EXPECT_FALSE(run.engine().frameDemand().now) << run.engine().frameDemand().reason;
+    c->paint_id = 4;  // "Dilute"
+    c->m_info.diluteRate = c->m_paintList[4].diluteRate;
+    mouseStroke(200, 300, 600, 300);
+    ASSERT_GT(c->draw_update, 0);
+    int framesWanted = 0;
+    while (c->wantsFrames() && framesWanted < 200) {
+        EXPECT_TRUE(run.engine().frameDemand().now);
+        run.runFrames(1);
+        ++framesWanted;
+    }
+    EXPECT_EQ(c->draw_update, 0) << "frames were wanted until the paint had dried";
+    EXPECT_GE(framesWanted, 60) << "the 70 steps of drying take more than a second";
+    // The stroke's task ends in the frame after its last message.
+    for (int i = 0; i < 3 && run.engine().frameDemand().now; ++i) run.runFrames(1);
+    EXPECT_FALSE(run.engine().frameDemand().now) << run.engine().frameDemand().reason;
+}
+
 TEST_F(Painting, TheComputeModePaintsAComparableStroke) {
     const platform::Image blank = composite();
     mouseStroke(200, 150, 600, 150);
@@ -196,6 +221,7 @@ TEST_F(Painting, TheComputeModePaintsAComparableStroke) {
     mouseStroke(200, 420, 600, 420);
     const int computeMode = changedRows(before, composite(), 400);
     EXPECT_GT(dabMode, 5);
-    EXPECT_GT(computeMode, dabMode / 3) << computeMode << " rows changed in compute mode, " << dabMode << " in dab mode";
+    EXPECT_GT(computeMode, dabMode / 3) << computeMode << " rows changed in compute mode, " << dabMode
+                                        << " in dab mode";
     EXPECT_LT(computeMode, dabMode * 3);
 }

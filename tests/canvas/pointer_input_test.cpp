@@ -83,8 +83,7 @@ protected:
     void script(const std::vector<std::pair<int, std::string>>& events) {
         std::ostringstream text;
         const long long now = run.engine().frameIndex();
-        for (const auto& [offset, body] : events)
-            text << "{\"frame\": " << now + offset << ", " << body << "}\n";
+        for (const auto& [offset, body] : events) text << "{\"frame\": " << now + offset << ", " << body << "}\n";
         auto parsed = platform::parseInputScript(text.str());
         ASSERT_TRUE(parsed) << parsed.message();
         run.engine().setScript(std::move(*parsed));
@@ -126,8 +125,7 @@ TEST_F(PointerInput, AMouseStrokeIsAStartSamplesAndAnEnd) {
 }
 
 TEST_F(PointerInput, APressWithAValueKeyHeldStartsNoStroke) {
-    script({{0, R"("type": "key_down", "key": "t")"},
-            {1, R"("type": "mouse_down", "x": 100, "y": 100, "button": 0)"}});
+    script({{0, R"("type": "key_down", "key": "t")"}, {1, R"("type": "mouse_down", "x": 100, "y": 100, "button": 0)"}});
     run.runFrames(3);
     EXPECT_EQ(c->mouse_t, 0);
     EXPECT_TRUE(c->m_pointList.empty());
@@ -135,7 +133,9 @@ TEST_F(PointerInput, APressWithAValueKeyHeldStartsNoStroke) {
 }
 
 TEST_F(PointerInput, ThreeTouchesDoNothing) {
-    script({{1, R"("type": "touches", "touches": [{"id": 1, "x": 100, "y": 100}, {"id": 2, "x": 200, "y": 100}, {"id": 3, "x": 300, "y": 100}])"}});
+    script(
+        {{1,
+          R"("type": "touches", "touches": [{"id": 1, "x": 100, "y": 100}, {"id": 2, "x": 200, "y": 100}, {"id": 3, "x": 300, "y": 100}])"}});
     run.runFrames(3);
     EXPECT_EQ(c->mouse_t, 0);
     EXPECT_TRUE(c->m_pointList.empty());
@@ -146,8 +146,9 @@ TEST_F(PointerInput, AStylusSwitchesToTouchInput) {
         SCOPED_TRACE(choice);
         c->m_sysInfo.manualToolsType = choice;
         c->m_drawToolsType = choice == 0 ? 0 : choice - 1;
-        script({{1, R"("type": "touches", "touches": [{"id": 7, "x": 100, "y": 100, "pressure": 0.8, "kind": "stylus"}])"},
-                {3, R"("type": "touches", "touches": [])"}});
+        script(
+            {{1, R"("type": "touches", "touches": [{"id": 7, "x": 100, "y": 100, "pressure": 0.8, "kind": "stylus"}])"},
+             {3, R"("type": "touches", "touches": [])"}});
         run.runFrames(2);
         EXPECT_EQ(c->m_drawToolsType, 3);
         EXPECT_EQ(c->m_sysInfo.manualToolsType, 0);
@@ -214,11 +215,23 @@ TEST_F(PointerInput, APressOnTheInterfaceGoesToTheRowOrCloserOnTop) {
     };
     const Case cases[] = {
         {"a plain element alone takes the press and sends nothing", {{0, nullptr, nullptr}}, {}, {}},
-        {"the row under the topmost element stands higher", {{2, "layer:1", nullptr}, {0, nullptr, nullptr}}, {"layer:1"}, {}},
+        {"the row under the topmost element stands higher",
+         {{2, "layer:1", nullptr}, {0, nullptr, nullptr}},
+         {"layer:1"},
+         {}},
         {"a row at a lower z than the topmost gets nothing", {{0, "layer:1", nullptr}, {3, nullptr, nullptr}}, {}, {}},
-        {"the highest of two rows", {{1, "layer:0", nullptr}, {3, "layer:2", nullptr}, {0, nullptr, nullptr}}, {"layer:2"}, {}},
-        {"a closer above the row", {{2, "layer:1", nullptr}, {4, nullptr, "frame"}, {0, nullptr, nullptr}}, {}, {"frame"}},
-        {"a row above the closer", {{4, "layer:1", nullptr}, {2, nullptr, "frame"}, {0, nullptr, nullptr}}, {"layer:1"}, {}},
+        {"the highest of two rows",
+         {{1, "layer:0", nullptr}, {3, "layer:2", nullptr}, {0, nullptr, nullptr}},
+         {"layer:2"},
+         {}},
+        {"a closer above the row",
+         {{2, "layer:1", nullptr}, {4, nullptr, "frame"}, {0, nullptr, nullptr}},
+         {},
+         {"frame"}},
+        {"a row above the closer",
+         {{4, "layer:1", nullptr}, {2, nullptr, "frame"}, {0, nullptr, nullptr}},
+         {"layer:1"},
+         {}},
         {"the topmost element carries both", {{0, "brush_size", "page"}}, {"brush_size"}, {"page"}},
     };
     platform::Overlay& overlay = run.engine().overlay();
@@ -361,7 +374,8 @@ TEST_F(PointerInput, TheLKeyTakesTheNextLayerForTheNextStroke) {
                    std::to_string(y) + (button ? R"(, "button": 0)" : "");
         };
         c->m_button_t = 0;
-        std::vector<std::pair<int, std::string>> lines{{0, at("mouse_move", 600, false)}, {1, at("mouse_down", 600, true)}};
+        std::vector<std::pair<int, std::string>> lines{{0, at("mouse_move", 600, false)},
+                                                       {1, at("mouse_down", 600, true)}};
         for (int i = 1; i <= 40; ++i) lines.push_back({1 + i, at("mouse_move", 600 + 5 * i, false)});
         lines.push_back({42, at("mouse_up", 800, true)});
         script(lines);

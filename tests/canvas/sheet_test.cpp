@@ -43,12 +43,12 @@ TEST(Sheet, FixedSizesMakeANewSheetWithOneBlankLayer) {
         EXPECT_EQ(c.m_drawPath, "data:draw0");
         EXPECT_EQ(c.m_color, (platform::Color{0.25490198f, 0.4117647f, 0.4f, 1}));
     }
-    // On the large sheet the history holds at most three records.
+    // Records of an unchanged layer cost no tiles, so the large sheet keeps them all.
     for (int i = 0; i < 5; ++i) {
         c.trimHistory();
         c.saveLayer(*c.currentLayer());
     }
-    EXPECT_EQ(c.m_layerInfoList.size(), 3u);
+    EXPECT_EQ(c.m_layerInfoList.size(), 6u);
     run.runFrames(3);
 }
 
@@ -109,8 +109,9 @@ TEST(Sheet, ASizeFromTheDialogMakesTheSheetAndABadOneKeepsThePainting) {
         const char* reason;
     };
     platform::setLanguageOverride(platform::Language::ChineseSimplified);
-    for (const Refusal& k : {Refusal{"0", "300", "宽度和高度必须是大于 0 的整数"}, Refusal{"20000", "300", "边长最多为"},
-                             Refusal{"6000", "6000", "画布像素总数最多为 16777216 像素"}}) {
+    for (const Refusal& k :
+         {Refusal{"0", "300", "宽度和高度必须是大于 0 的整数"}, Refusal{"20000", "300", "边长最多为"},
+          Refusal{"6000", "6000", "画布像素总数最多为 16777216 像素"}}) {
         SCOPED_TRACE(std::string(k.width) + " x " + k.height);
         fields.width->setText(k.width);
         fields.height->setText(k.height);
@@ -246,6 +247,16 @@ bufferTemp& startPreview(PaintingRun& run) {
     return preview;
 }
 
+// Sets its flag when the object it sits on is removed.
+class RemovalWitness : public platform::Component {
+public:
+    explicit RemovalWitness(bool& removed) : m_removed(removed) {}
+    void onDestroy() override { m_removed = true; }
+
+private:
+    bool& m_removed;
+};
+
 }  // namespace
 
 // The surface built again for a new sheet, on a screen change and on the paper material choice
@@ -264,15 +275,18 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
     };
     const platform::ScreenInfo before = platform::screen();
     const Case cases[] = {
-        {"new sheet", [&] {
+        {"new sheet",
+         [&] {
              main.m_button_t = 0;
              main.onButton("paper_b");
          }},
-        {"paper material", [&] {
+        {"paper material",
+         [&] {
              main.m_button_t = 0;
              main.onButton("paperMat_button");
          }},
-        {"screen change", [&] {
+        {"screen change",
+         [&] {
              platform::ScreenInfo turned = before;
              std::swap(turned.width, turned.height);
              platform::setScreen(turned);
@@ -283,8 +297,12 @@ TEST(Sheet, ARebuiltSurfaceKeepsTheSurfaceOfAPreviewShowingMeanwhile) {
         SCOPED_TRACE(k.what);
         platform::SceneObject* oldTile = platform::Scene::findChild(main.m_target->transform(), "mapShow");
         ASSERT_TRUE(oldTile);
+        // The screen change rebuilds in a frame, at whose end the old tile is gone: it reports its
+        // own removal rather than being looked at afterwards.
+        bool removed = false;
+        oldTile->addComponent<RemovalWitness>(removed);
         k.change();
-        EXPECT_TRUE(oldTile->destroyPending()) << "the canvas's own surface is built again";
+        EXPECT_TRUE(removed || oldTile->destroyPending()) << "the canvas's own surface is built again";
         EXPECT_EQ(tilesUnder(*main.m_target), 1);
         run.runFrames(1);
         EXPECT_EQ(tilesUnder(*main.m_target), 1);

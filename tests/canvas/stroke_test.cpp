@@ -14,8 +14,8 @@ TEST(StrokeGeometry, Rotate) {
         float x1, y1, x2, y2, degrees;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},    {0, 0, 0, 5, 90},    {0, 0, 0, -5, 270},  {0, 0, 5, 0, 0},      {0, 0, -5, 0, 180},
-        {0, 0, 1, 1, 45},   {0, 0, -1, 1, 135},  {0, 0, -1, -1, 225}, {0, 0, 1, -1, 315},   {3, 4, 4, 4 + 1.7320508f, 60},
+        {0, 0, 0, 0, 0},  {0, 0, 0, 5, 90},   {0, 0, 0, -5, 270},  {0, 0, 5, 0, 0},    {0, 0, -5, 0, 180},
+        {0, 0, 1, 1, 45}, {0, 0, -1, 1, 135}, {0, 0, -1, -1, 225}, {0, 0, 1, -1, 315}, {3, 4, 4, 4 + 1.7320508f, 60},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(bufferTemp::getRotate(c.x1, c.y1, c.x2, c.y2), c.degrees, 1e-3f)
@@ -28,7 +28,8 @@ TEST(StrokeGeometry, LerpAngleTakesTheShortWayRound) {
         float a1, a2, rate, result;
     };
     const Case cases[] = {
-        {10, 20, 0.5f, 15}, {350, 10, 0.5f, 0}, {10, 350, 0.5f, 0}, {-30, 30, 0.5f, 0}, {90, 270, 0.1f, 108}, {0, 0, 0.1f, 0},
+        {10, 20, 0.5f, 15}, {350, 10, 0.5f, 0},   {10, 350, 0.5f, 0},
+        {-30, 30, 0.5f, 0}, {90, 270, 0.1f, 108}, {0, 0, 0.1f, 0},
     };
     for (const Case& c : cases) {
         const float r = bufferTemp::lerp_angle(c.a1, c.a2, c.rate);
@@ -145,11 +146,11 @@ TEST_F(StrokeEngine, SpaceAtThePressPaintsWithTheEraserUntilTheStrokeEnds) {
     platform::input().pressKey(platform::Key::Space);
     post(100, 100, 0.5f, 1);
     run.runFrames(2);
-    EXPECT_EQ(c->toolsType, 5);
+    EXPECT_EQ(c->toolsType, gesso::kEraserTool);
     platform::input().releaseKey(platform::Key::Space);
     post(130, 100, 0.5f, 6);
     run.runFrames(2);
-    EXPECT_EQ(c->toolsType, 5);
+    EXPECT_EQ(c->toolsType, gesso::kEraserTool);
     post(130, 100, 0.5f, 5);
     run.runFrames(2);
     EXPECT_EQ(c->toolsType, c->m_info.m_toolsType);

@@ -183,9 +183,9 @@ TEST(ArtworkFileTest, SavedBlocksAreAes256EcbOfThePixelsAtTheirOffsets) {
         const platform::Bytes* plain;
     };
     const ArtworkLayer& layer = artwork.layers[0];
-    for (const Block& block : {Block{"thickness", o.thicknessCount, &artwork.thickness},
-                               Block{"colour", o.colourCount, &layer.colour}, Block{"data", o.dataCount, &layer.data},
-                               Block{"info", o.infoCount, &layer.info}}) {
+    for (const Block& block :
+         {Block{"thickness", o.thicknessCount, &artwork.thickness}, Block{"colour", o.colourCount, &layer.colour},
+          Block{"data", o.dataCount, &layer.data}, Block{"info", o.infoCount, &layer.info}}) {
         SCOPED_TRACE(block.name);
         ASSERT_EQ(int64At(file, block.count), 40016);
         platform::Bytes cipherText = slice(file, block.count + 8, 40016);
@@ -225,8 +225,9 @@ TEST(ArtworkFileTest, AnAutosaveKeepsEveryBlockReadableAsItIs) {
     EXPECT_EQ(file.size(), 208124u);
     EXPECT_EQ(int32At(file, 16), 1);
     const ArtworkLayer& layer = artwork.layers[0];
-    for (auto [count, plain] : {std::pair{o.thicknessCount, &artwork.thickness}, std::pair{o.colourCount, &layer.colour},
-                                std::pair{o.dataCount, &layer.data}, std::pair{o.infoCount, &layer.info}}) {
+    for (auto [count, plain] :
+         {std::pair{o.thicknessCount, &artwork.thickness}, std::pair{o.colourCount, &layer.colour},
+          std::pair{o.dataCount, &layer.data}, std::pair{o.infoCount, &layer.info}}) {
         EXPECT_EQ(int64At(file, count), 40000);
         EXPECT_TRUE(slice(file, count + 8, 40000) == *plain);
     }
@@ -271,7 +272,11 @@ TEST(ArtworkFileTest, BrokenFilesFailSayingWhy) {
         {"a negative width", setInt32(0, -4), "not a size"},
         {"a zero height", setInt32(4, 0), "not a size"},
         {"a huge width", setInt32(0, 1 << 30), "largest side"},
-        {"too many pixels", [](platform::Bytes& f) { putInt32(f, 0, 8192); putInt32(f, 4, 8192); },
+        {"too many pixels",
+         [](platform::Bytes& f) {
+             putInt32(f, 0, 8192);
+             putInt32(f, 4, 8192);
+         },
          "largest sheet"},
         {"too many layers", setInt32(20, 65), "most layers"},
         {"layers beyond a small limit", setInt32(20, 2), "most layers", kKey, ArtworkLimits{64, 1024, 1}},
@@ -318,10 +323,9 @@ TEST(ArtworkFileTest, ThePreviewReaderNeedsOnlyTheHeaderAndTheTwoPreviews) {
         bool thicknessPlain;
         std::string key;
     };
-    for (const Case& c : {Case{"cut in block B", previewsEnd - 1, false, kKey},
-                          Case{"cut in the header", 4000, false, kKey},
-                          Case{"read as plain", previewsEnd, true, kKey},
-                          Case{"a wrong key", previewsEnd, false, kOtherKey}}) {
+    for (const Case& c :
+         {Case{"cut in block B", previewsEnd - 1, false, kKey}, Case{"cut in the header", 4000, false, kKey},
+          Case{"read as plain", previewsEnd, true, kKey}, Case{"a wrong key", previewsEnd, false, kOtherKey}}) {
         SCOPED_TRACE(c.name);
         platform::Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.size));
         platform::Result<ArtworkPreview> read = decodeArtworkPreview(file, c.thicknessPlain, c.key);
@@ -562,20 +566,43 @@ TEST(ArtworkFileTest, HeaderValuesOutOfRangeTakeTheirDefaults) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {"in range", [](ArtworkHeader&) {}, [](const ArtworkHeader& h) { return h.canvasType == 2 && h.gloss == 0.65f; }, 0},
+        {"in range", [](ArtworkHeader&) {},
+         [](const ArtworkHeader& h) { return h.canvasType == 2 && h.gloss == 0.65f; }, 0},
         {"the edges of the ranges",
-         [](ArtworkHeader& h) { h.canvasType = 0; h.paperType = 0; h.gloss = 1; h.metallic = 0; h.mapScale = 1; h.paperScale = 2; },
+         [](ArtworkHeader& h) {
+             h.canvasType = 0;
+             h.paperType = 0;
+             h.gloss = 1;
+             h.metallic = 0;
+             h.mapScale = 1;
+             h.paperScale = 2;
+         },
          [](const ArtworkHeader& h) { return h.gloss == 1 && h.mapScale == 1 && h.paperScale == 2; }, 0},
-        {"canvas type -5", [](ArtworkHeader& h) { h.canvasType = -5; }, [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
-        {"canvas type 3", [](ArtworkHeader& h) { h.canvasType = 3; }, [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
-        {"paper type 2", [](ArtworkHeader& h) { h.paperType = 2; }, [](const ArtworkHeader& h) { return h.paperType == 0; }, 1},
-        {"a negative metallic", [](ArtworkHeader& h) { h.metallic = -0.5f; }, [](const ArtworkHeader& h) { return h.metallic == 0; }, 1},
+        {"canvas type -5", [](ArtworkHeader& h) { h.canvasType = -5; },
+         [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
+        {"canvas type 3", [](ArtworkHeader& h) { h.canvasType = 3; },
+         [](const ArtworkHeader& h) { return h.canvasType == 0; }, 1},
+        {"paper type 2", [](ArtworkHeader& h) { h.paperType = 2; },
+         [](const ArtworkHeader& h) { return h.paperType == 0; }, 1},
+        {"a negative metallic", [](ArtworkHeader& h) { h.metallic = -0.5f; },
+         [](const ArtworkHeader& h) { return h.metallic == 0; }, 1},
         {"a grain scale above 1", [](ArtworkHeader& h) { h.paperGrainScale = 1.5f; },
          [](const ArtworkHeader& h) { return h.paperGrainScale == 0.45f; }, 1},
         {"a paper scale of minus infinity", [=](ArtworkHeader& h) { h.paperScale = -inf; },
          [](const ArtworkHeader& h) { return h.paperScale == 1; }, 1},
-        {"every float broken", [=](ArtworkHeader& h) { h.gloss = nan; h.metallic = inf; h.mapScale = nan; h.paperGrainScale = -inf; h.paperScale = nan; },
-         [](const ArtworkHeader& h) { return h.gloss == 0.83f && h.metallic == 0 && h.mapScale == 0.79f && h.paperGrainScale == 0.45f && h.paperScale == 1; }, 5},
+        {"every float broken",
+         [=](ArtworkHeader& h) {
+             h.gloss = nan;
+             h.metallic = inf;
+             h.mapScale = nan;
+             h.paperGrainScale = -inf;
+             h.paperScale = nan;
+         },
+         [](const ArtworkHeader& h) {
+             return h.gloss == 0.83f && h.metallic == 0 && h.mapScale == 0.79f && h.paperGrainScale == 0.45f &&
+                    h.paperScale == 1;
+         },
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> fuzzInputs() {
     std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(std::string(GESSO_TEST_SOURCE_DIR) + "/documents/data/fuzz/artwork"))
+    for (const auto& entry :
+         fs::directory_iterator(std::string(GESSO_TEST_SOURCE_DIR) + "/documents/data/fuzz/artwork"))
         if (entry.is_regular_file() && entry.path().extension() != ".md") inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
     return inputs;

@@ -28,7 +28,8 @@ TEST(FailureReasonTest, RealFailuresGetTheirReason) {
     Artwork tooMany;
     tooMany.header.width = tooMany.header.height = 1;
     tooMany.preview = tooMany.thickness = platform::Bytes(4);
-    tooMany.layers.resize(kMaxArtworkLayers + 1, ArtworkLayer{platform::Bytes(4), platform::Bytes(4), platform::Bytes(4)});
+    tooMany.layers.resize(kMaxArtworkLayers + 1,
+                          ArtworkLayer{platform::Bytes(4), platform::Bytes(4), platform::Bytes(4)});
 
     struct Case {
         const char* name;
@@ -41,7 +42,8 @@ TEST(FailureReasonTest, RealFailuresGetTheirReason) {
         {"a folder in the way of a write", platform::writeFile(dir.file("folder"), {}).message(), "reason_folder"},
         {"a file in the way of a folder", platform::writeFile(dir.file("plain.txt/image0.img"), {}).message(),
          "reason_bad_folder"},
-        {"a folder that cannot be made", platform::createFolder(dir.file("plain.txt/lib")).message(), "reason_bad_folder"},
+        {"a folder that cannot be made", platform::createFolder(dir.file("plain.txt/lib")).message(),
+         "reason_bad_folder"},
         {"a truncated artwork", readArtworkFile(dir.file("short.img"), kKey).message(), "reason_truncated"},
         {"an artwork of junk", readArtworkFile(dir.file("junk.img"), kKey).message(), "reason_damaged"},
         {"too many layers to write", writeArtworkFile(dir.file("many.img"), tooMany, kKey).message(),

@@ -21,14 +21,14 @@ TEST(LibraryWalkTest, ListsArtworksAndImagesFromTheLastNameToTheFirst) {
     testing_support::TempDir dir;
     const std::string folder = dir.file("lib") + "/";
     std::filesystem::create_directories(folder);
-    for (const char* name : {"image0.img", "image1.img", "image10.img", "_save.img", "_save.temp", "photo.PNG",
-                             "scan.Jpg", "sketch.jpeg", "old.IMG", "notes.txt", "image2.img.tmp-12-0-1", "png",
-                             "a.png.bak"})
+    for (const char* name :
+         {"image0.img", "image1.img", "image10.img", "_save.img", "_save.temp", "photo.PNG", "scan.Jpg", "sketch.jpeg",
+          "old.IMG", "notes.txt", "image2.img.tmp-12-0-1", "png", "a.png.bak"})
         testing_support::writeFileBytes(folder + name, "x");
     std::filesystem::create_directories(folder + "folder.png");  // folders are not entries
 
     const std::vector<std::string> expected = {
-        "image " + folder + "sketch.jpeg", "image " + folder + "scan.Jpg",      "image " + folder + "photo.PNG",
+        "image " + folder + "sketch.jpeg",   "image " + folder + "scan.Jpg",     "image " + folder + "photo.PNG",
         "artwork " + folder + "image10.img", "artwork " + folder + "image1.img", "artwork " + folder + "image0.img",
         "artwork " + folder + "_save.img",
     };

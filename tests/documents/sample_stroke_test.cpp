@@ -111,8 +111,8 @@ TEST(SampleStrokeTest, TheBuiltInStrokeIsASidewaysSAcrossTheBand) {
     auto bottom = std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
     EXPECT_LT(top - points.begin(), bottom - points.begin());
     // The recorded pressure varies (the replay ignores it, but it is a real recording).
-    auto [minP, maxP] = std::minmax_element(records.begin(), records.end(),
-                                            [](auto& a, auto& b) { return a.pressure < b.pressure; });
+    auto [minP, maxP] =
+        std::minmax_element(records.begin(), records.end(), [](auto& a, auto& b) { return a.pressure < b.pressure; });
     EXPECT_GT(maxP->pressure - minP->pressure, 500);
 }
 

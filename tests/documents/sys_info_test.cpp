@@ -14,20 +14,46 @@ namespace {
 TEST(SysInfoJson, WritesEveryKeyInOrderWithItsKind) {
     // i int, f float, s string: older and newer installations read the same file.
     const std::vector<std::pair<std::string, char>> expected = {
-        {"m_filePath", 's'},     {"m_drawPath", 's'},         {"m_eraserPath", 's'},      {"m_daubPath", 's'},
-        {"m_smoothess", 'f'},    {"_metallic", 'f'},          {"_ambient_occlusion", 'f'}, {"_paper_grain_scale", 'f'},
-        {"_map_scale", 'f'},     {"_map_ambient", 'f'},       {"m_paper_scale", 'f'},     {"m_mapLevel", 'i'},
-        {"ui_scale", 'f'},       {"paper_type", 'i'},         {"light_x", 'f'},           {"light_y", 'f'},
-        {"light_auto", 'i'},     {"pressure_scale", 'f'},     {"pressure_start", 'f'},    {"workPath", 's'},
-        {"toolsType", 'i'},      {"manualToolsType", 'i'},    {"ver_string", 's'},        {"draw_system", 'i'},
+        {"m_filePath", 's'},
+        {"m_drawPath", 's'},
+        {"m_eraserPath", 's'},
+        {"m_daubPath", 's'},
+        {"m_smoothess", 'f'},
+        {"_metallic", 'f'},
+        {"_ambient_occlusion", 'f'},
+        {"_paper_grain_scale", 'f'},
+        {"_map_scale", 'f'},
+        {"_map_ambient", 'f'},
+        {"m_paper_scale", 'f'},
+        {"m_mapLevel", 'i'},
+        {"ui_scale", 'f'},
+        {"paper_type", 'i'},
+        {"light_x", 'f'},
+        {"light_y", 'f'},
+        {"light_auto", 'i'},
+        {"pressure_scale", 'f'},
+        {"pressure_start", 'f'},
+        {"workPath", 's'},
+        {"toolsType", 'i'},
+        {"manualToolsType", 'i'},
+        {"ver_string", 's'},
+        {"draw_system", 'i'},
+        {"historyMegabytes", 'i'},
+        {"window_x", 'i'},
+        {"window_y", 'i'},
+        {"window_width", 'i'},
+        {"window_height", 'i'},
+        {"window_full_screen", 'i'},
     };
     std::vector<std::pair<std::string, char>> written;
     const platform::OrderedJson json = platform::toJsonValue(SysInfo{});
     for (const auto& [key, value] : json.items()) {
         char kind = value.is_number_integer() ? 'i' : value.is_number_float() ? 'f' : value.is_string() ? 's' : '?';
         written.emplace_back(key, kind);
-        if (kind == 's') EXPECT_EQ(value, "") << key;
-        else EXPECT_EQ(value.get<double>(), 0.0) << key;  // a fresh record is all zero and empty
+        if (kind == 's')
+            EXPECT_EQ(value, "") << key;
+        else
+            EXPECT_EQ(value.get<double>(), 0.0) << key;  // a fresh record is all zero and empty
     }
     EXPECT_EQ(written, expected);
 }
@@ -124,8 +150,8 @@ TEST(SysInfo, PresetsAreRememberedPerTool) {
         SysInfo info;
         rememberToolPreset(info, slot, "new.json");
         EXPECT_EQ(info.*member, "new.json");
-        int remembered = (info.m_drawPath == "new.json") + (info.m_daubPath == "new.json") +
-                         (info.m_eraserPath == "new.json");
+        int remembered =
+            (info.m_drawPath == "new.json") + (info.m_daubPath == "new.json") + (info.m_eraserPath == "new.json");
         EXPECT_EQ(remembered, 1);  // the other tools keep their presets
     }
     SysInfo info;

@@ -136,6 +136,7 @@ TEST_F(SystemInfoFileTest, WrongKindsTakeTheStartupValueAndTheRestIsRead) {
     expected.light_x = 0.68f;
     expected.workPath = "/work/";
     expected.pressure_scale = 1.0f;
+    expected.historyMegabytes = gesso::kHistoryMegabytesDefault;  // absent: the start-up value
     EXPECT_EQ(platform::toJson(loaded.record), platform::toJson(expected));
     // One line for each of the seven keys.
     EXPECT_EQ(countOf(log, "is not "), 7) << log;
@@ -156,8 +157,10 @@ TEST_F(SystemInfoFileTest, IntsOutsideTheirRangeAreCorrectedAndSavedCorrected) {
     EXPECT_EQ(info.manualToolsType, 0);
     EXPECT_EQ(info.paper_type, 0);
     EXPECT_EQ(info.light_auto, 0);
+    EXPECT_EQ(info.historyMegabytes, 1024) << "a history budget too small to hold a step";
     EXPECT_EQ(info.light_y, 0.25f) << "the valid keys are read";
-    EXPECT_EQ(countOf(log, "[warning]"), 6) << log;
+    EXPECT_EQ(countOf(log, "[warning]"), 7) << log;
+    EXPECT_NE(log.find("\"historyMegabytes\" 3 is outside 16..65536; 1024 is used"), std::string::npos) << log;
     EXPECT_NE(log.find("\"toolsType\" 99999 is outside 0..5; 0 is used"), std::string::npos) << log;
 
     // A level above the range goes to the top one.
@@ -189,7 +192,8 @@ TEST_F(SystemInfoFileTest, AnEmptyFileIsLikeNoFile) {
 }
 
 TEST_F(SystemInfoFileTest, ABrokenFileIsMovedAsideAndTheDefaultsStand) {
-    for (const char* name : {"garbage-settings.json", "truncated-settings.json", "number-beyond-double-settings.json"}) {
+    for (const char* name :
+         {"garbage-settings.json", "truncated-settings.json", "number-beyond-double-settings.json"}) {
         SCOPED_TRACE(name);
         installSettings(name);
         ::testing::internal::CaptureStderr();

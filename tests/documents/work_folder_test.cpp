@@ -47,8 +47,7 @@ TEST_F(WorkFolderTest, WindowsTakesTheFirstDataDriveElseC) {
         platform::setRuntimePlatform(c.platform);
         platform::setDriveRoots(c.drives);
         std::string expected = c.expected.empty() ? m_dir.file("data") + "/" : c.expected;
-        EXPECT_EQ(computeWorkFolder(), expected) << platform::runtimePlatformName(c.platform) << " "
-                                                 << c.drives.size();
+        EXPECT_EQ(computeWorkFolder(), expected) << platform::runtimePlatformName(c.platform) << " " << c.drives.size();
     }
 }
 

@@ -37,7 +37,8 @@ void writeStrokes(const std::string& path) {
         script << "{\"frame\": " << frame++ << R"(, "type": "mouse_move", "x": 160, "y": )" << y << "}\n";
         script << "{\"frame\": " << frame++ << R"(, "type": "mouse_up", "button": 0, "x": 160, "y": )" << y << "}\n";
     }
-    script << "{\"frame\": " << frame + 10 << R"(, "type": "quit"})" << "\n";
+    script << "{\"frame\": " << frame + 10 << R"(, "type": "quit"})"
+           << "\n";
 }
 
 // An autosave from an earlier session: a small plain artwork, unlike any the run makes.
@@ -89,11 +90,10 @@ TEST_P(AutosaveKill, LeavesAWholeAutosave) {
 
     std::vector<std::string> env;
     if (*k.fault) env.push_back(std::string("GESSO_WRITE_FAULT=") + k.fault);
-    auto run = testing_support::runProgram(
-        testing_support::gessoExecutable(),
-        {"--headless", "--screen", "480x300", "--data-dir", dir.file("data"), "--cache-dir", dir.file("cache"),
-         "--script", dir.file("strokes.jsonl")},
-        kRunTimeoutSeconds, env);
+    auto run = testing_support::runProgram(testing_support::gessoExecutable(),
+                                           {"--headless", "--screen", "480x300", "--data-dir", dir.file("data"),
+                                            "--cache-dir", dir.file("cache"), "--script", dir.file("strokes.jsonl")},
+                                           kRunTimeoutSeconds, env);
     ASSERT_FALSE(run.timedOut) << run.output;
     if (*k.fault)
         ASSERT_EQ(run.signal, SIGKILL) << "the kill lands in the autosave's write\n" << run.output;

@@ -27,11 +27,12 @@ nlohmann::ordered_json readSettings(const TempDir& dir) {
 }
 
 const std::vector<std::string> kSettingsKeys = {
-    "m_filePath", "m_drawPath",   "m_eraserPath",   "m_daubPath",       "m_smoothess", "_metallic",
-    "_ambient_occlusion",         "_paper_grain_scale", "_map_scale",   "_map_ambient", "m_paper_scale",
-    "m_mapLevel", "ui_scale",     "paper_type",     "light_x",          "light_y",     "light_auto",
-    "pressure_scale",             "pressure_start", "workPath",         "toolsType",   "manualToolsType",
-    "ver_string", "draw_system"};
+    "m_filePath",    "m_drawPath",         "m_eraserPath",       "m_daubPath",     "m_smoothess",
+    "_metallic",     "_ambient_occlusion", "_paper_grain_scale", "_map_scale",     "_map_ambient",
+    "m_paper_scale", "m_mapLevel",         "ui_scale",           "paper_type",     "light_x",
+    "light_y",       "light_auto",         "pressure_scale",     "pressure_start", "workPath",
+    "toolsType",     "manualToolsType",    "ver_string",         "draw_system",    "historyMegabytes",
+    "window_x",      "window_y",           "window_width",       "window_height",  "window_full_screen"};
 
 }  // namespace
 

@@ -8,12 +8,15 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
+
+using testing_support::readPng;
 
 namespace {
 
@@ -23,18 +26,12 @@ std::vector<std::string> withFolders(const TempDir& dir, std::vector<std::string
     return args;
 }
 
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
-}
-
 }  // namespace
 
 TEST(GessoRun, HeadlessFramesWriteAScreenshot) {
     TempDir dir;
-    auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--frames", "3", "--screenshot", dir.file("shot.png")}));
+    auto run = runProgram(gessoExecutable(),
+                          withFolders(dir, {"--headless", "--frames", "3", "--screenshot", dir.file("shot.png")}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     platform::Image shot = readPng(dir.file("shot.png"));
     EXPECT_EQ(shot.width, 1280);
@@ -47,11 +44,13 @@ TEST(GessoRun, ScreenSizeAndScriptedScreenshotsAndQuit) {
     testing_support::writeFileBytes(dir.path() / "script.jsonl",
                                     "# a comment\n"
                                     "{\"frame\": 1, \"type\": \"mouse_down\", \"x\": 10, \"y\": 20}\n"
-                                    "{\"frame\": 2, \"type\": \"screenshot\", \"path\": \"" + dir.file("mid.png") + "\"}\n"
-                                    "{\"frame\": 4, \"type\": \"quit\"}\n");
-    auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--screen", "320x200", "--script",
-                                                              dir.file("script.jsonl"), "--frames", "100",
-                                                              "--screenshot", dir.file("end.png")}));
+                                    "{\"frame\": 2, \"type\": \"screenshot\", \"path\": \"" +
+                                        dir.file("mid.png") +
+                                        "\"}\n"
+                                        "{\"frame\": 4, \"type\": \"quit\"}\n");
+    auto run = runProgram(gessoExecutable(),
+                          withFolders(dir, {"--headless", "--screen", "320x200", "--script", dir.file("script.jsonl"),
+                                            "--frames", "100", "--screenshot", dir.file("end.png")}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(readPng(dir.file("mid.png")).width, 320);
     platform::Image end = readPng(dir.file("end.png"));
@@ -89,9 +88,9 @@ TEST(GessoRun, OpensAWindowUnderAVirtualDisplay) {
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     if (access(xvfbRun.c_str(), X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
-    auto run = runProgram(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", gessoExecutable(), "--data-dir", dir.file("data"),
-                                    "--cache-dir", dir.file("cache"), "--screen", "640x480", "--frames", "5",
-                                    "--screenshot", dir.file("window.png")});
+    auto run = runProgram(
+        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", gessoExecutable(), "--data-dir", dir.file("data"), "--cache-dir",
+                  dir.file("cache"), "--screen", "640x480", "--frames", "5", "--screenshot", dir.file("window.png")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     platform::Image shot = readPng(dir.file("window.png"));
     EXPECT_EQ(shot.width, 640);
@@ -106,8 +105,8 @@ TEST(GessoRun, AFileToOpenThatIsNotThereStopsAHeadlessRunWithTwo) {
         std::string path;
         const char* says;
     };
-    for (const Case& c : {Case{dir.file("missing.img"), "No such file or directory"},
-                          Case{dir.file("folder.img"), "Is a directory"}}) {
+    for (const Case& c :
+         {Case{dir.file("missing.img"), "No such file or directory"}, Case{dir.file("folder.img"), "Is a directory"}}) {
         SCOPED_TRACE(c.path);
         auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--frames", "3", c.path}));
         EXPECT_EQ(run.exitCode, 2) << run.output;
@@ -120,9 +119,9 @@ TEST(GessoRun, AWindowWithAFileThatIsNotThereStartsAndSaysSo) {
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     if (access(xvfbRun.c_str(), X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
-    auto run = runProgram(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", gessoExecutable(), "--data-dir", dir.file("data"),
-                                    "--cache-dir", dir.file("cache"), "--screen", "640x480", "--frames", "60",
-                                    dir.file("missing.img")});
+    auto run = runProgram(
+        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", gessoExecutable(), "--data-dir", dir.file("data"), "--cache-dir",
+                  dir.file("cache"), "--screen", "640x480", "--frames", "60", dir.file("missing.img")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Cannot open: The file does not exist"), std::string::npos) << run.output;
 }

@@ -24,7 +24,8 @@ std::vector<std::string> withFolders(const TempDir& dir, std::vector<std::string
 
 TEST(HostileInput, AScriptNumberBeyondADoubleIsItsLinesErrorNotAnAbort) {
     TempDir dir;
-    const std::string script = std::string(GESSO_TEST_SOURCE_DIR) + "/platform/input/data/numbers-beyond-a-double.jsonl";
+    const std::string script =
+        std::string(GESSO_TEST_SOURCE_DIR) + "/platform/input/data/numbers-beyond-a-double.jsonl";
     auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--script", script}));
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("line 1: a number is out of range"), std::string::npos) << run.output;
@@ -39,7 +40,8 @@ TEST(HostileInput, HostPenEventsBeyondAnyScreenAreRefusedWithShortLogLines) {
                               R"({\"what\": 1, \"x\": 2.2e9, \"y\": 300, \"p\": 0.5})"})
         lines << "{\"frame\": " << frame++ << R"(, "type": "host_pen", "text": ")" << event << "\"}\n";
     lines << "{\"frame\": " << frame++ << R"(, "type": "host_pen", "text": ")" << std::string(3 << 20, 'z') << "\"}\n";
-    lines << "{\"frame\": " << frame + 2 << R"(, "type": "quit"})" << "\n";
+    lines << "{\"frame\": " << frame + 2 << R"(, "type": "quit"})"
+          << "\n";
     testing_support::writeFileBytes(dir.path() / "pen.jsonl", lines.str());
     auto run = runProgram(gessoExecutable(), withFolders(dir, {"--headless", "--script", dir.file("pen.jsonl")}));
     EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);

@@ -12,6 +12,7 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,14 +20,9 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::readPng;
 
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
-}
+namespace {
 
 float linearOf(std::uint8_t v) {
     const float c = static_cast<float>(v) / 255.0f;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codecs/png_codec.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,18 +17,13 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::readPng;
+
 namespace {
 
 struct Point {
     float x, y;
 };
-
-platform::Image readPng(const std::string& path) {
-    const std::string bytes = testing_support::readFileBytes(path);
-    platform::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    auto image = platform::decodePng(view);
-    return image ? std::move(*image) : platform::Image{};
-}
 
 float distanceToPath(const std::vector<Point>& path, Point p) {
     float best = 1e9f;
@@ -82,8 +78,8 @@ StrokeRun paintStroke(const std::vector<Point>& path, const std::vector<std::str
            << ", \"y\": " << path.back().y << "}\n";
     script << "{\"frame\": " << frame + 4 << R"(, "type": "screenshot", "path": ")" << dir.file("after.png") << "\"}\n";
     script.close();
-    std::vector<std::string> args = {"--headless",   "--data-dir", dir.file("data"), "--cache-dir",
-                                      dir.file("cache"), "--script", dir.file("stroke.jsonl")};
+    std::vector<std::string> args = {"--headless",      "--data-dir", dir.file("data"),        "--cache-dir",
+                                     dir.file("cache"), "--script",   dir.file("stroke.jsonl")};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     StrokeRun result;
     result.run = runProgram(gessoExecutable(), args);
@@ -109,8 +105,10 @@ TEST(Painting, AMouseStrokeChangesTheScreenAlongItsPathAndNowhereElse) {
         for (int x = 0; x < a.width; x += 2) {
             if (channelDifference(a, b, x, y) <= 24) continue;
             // The tip is about 180 pixels wide on this screen, and the pen cuts corners.
-            if (distanceToPath(path, {float(x), float(y)}) > 140) ++changedFar;
-            else ++changedNear;
+            if (distanceToPath(path, {float(x), float(y)}) > 140)
+                ++changedFar;
+            else
+                ++changedNear;
         }
     EXPECT_EQ(changedFar, 0);
     EXPECT_GT(changedNear, 5000);
@@ -135,11 +133,12 @@ TEST(Painting, AMouseStrokeChangesTheScreenAlongItsPathAndNowhereElse) {
 TEST(Painting, MovingTheLightChangesTheReliefShadingMoreThanThePaper) {
     const std::vector<Point> path = {{300, 400}, {900, 400}};
     auto withLight = [&](float x, float y) {
-        return paintStroke(path, {}, "{\"ver_string\": \"0877\", \"light_x\": " + std::to_string(x) +
-                                         ", \"light_y\": " + std::to_string(y) +
-                                         ", \"_map_scale\": 0.6, \"_map_ambient\": 0.6, \"_paper_grain_scale\": 0.2, "
-                                         "\"_ambient_occlusion\": 1, \"m_smoothess\": 1, \"pressure_scale\": 1, "
-                                         "\"m_drawPath\": \"data:draw0\"}");
+        return paintStroke(path, {},
+                           "{\"ver_string\": \"0877\", \"light_x\": " + std::to_string(x) +
+                               ", \"light_y\": " + std::to_string(y) +
+                               ", \"_map_scale\": 0.6, \"_map_ambient\": 0.6, \"_paper_grain_scale\": 0.2, "
+                               "\"_ambient_occlusion\": 1, \"m_smoothess\": 1, \"pressure_scale\": 1, "
+                               "\"m_drawPath\": \"data:draw0\"}");
     };
     StrokeRun a = withLight(-30, -30);
     StrokeRun b = withLight(40, 40);
@@ -167,7 +166,8 @@ TEST(Painting, HostPenEventsPaintUnderAndroid) {
     script << "{\"frame\": " << frame++ << R"(, "type": "screenshot", "path": ")" << dir.file("before.png") << "\"}\n";
     auto pen = [&](int what, int x, int yFromTop) {
         script << "{\"frame\": " << frame++ << R"(, "type": "host_pen", "text": "{\"what\": )" << what << R"(, \"x\": )"
-               << x << R"(, \"y\": )" << yFromTop << R"(, \"p\": 0.7}"})" << "\n";
+               << x << R"(, \"y\": )" << yFromTop << R"(, \"p\": 0.7}"})"
+               << "\n";
     };
     pen(1, 300, 400);
     for (int x = 320; x <= 900; x += 20) pen(6, x, 400);

@@ -27,9 +27,9 @@ StartRun startOn(const std::string& platformName) {
     TempDir dir;
     const std::string shot = dir.file("start.png");
     StartRun result;
-    result.run = runProgram(gessoExecutable(),
-                            {"--headless", "--platform", platformName, "--data-dir", dir.file("data"),
-                             "--cache-dir", dir.file("cache"), "--frames", "10", "--screenshot", shot});
+    result.run =
+        runProgram(gessoExecutable(), {"--headless", "--platform", platformName, "--data-dir", dir.file("data"),
+                                       "--cache-dir", dir.file("cache"), "--frames", "10", "--screenshot", shot});
     const std::string bytes = testing_support::readFileBytes(shot);
     platform::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (auto image = platform::decodePng(view)) result.screenshot = std::move(*image);

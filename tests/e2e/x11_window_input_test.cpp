@@ -8,6 +8,7 @@
 
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,14 +16,9 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::readPng;
 
-platform::Image readPng(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return {};
-    auto image = platform::decodePng(*bytes);
-    return image ? *image : platform::Image{};
-}
+namespace {
 
 int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
     int d = 0;
@@ -77,4 +73,49 @@ TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
     for (int x = 200; x <= 440; x += 20, ++samples)
         if (channelDifference(image, x, 240, x, 100) > 40) ++painted;
     EXPECT_GE(painted, samples - 2) << painted << " of " << samples << " samples along the stroke are painted";
+}
+
+namespace {
+
+// The program starts in a window and is left alone: once it has fallen asleep (its debug log
+// says after how many frames), it stays asleep for three seconds until it is stopped.
+const char* const kIdleWindow = R"(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 > "$4" 2>&1 &
+pid=$!
+tries=0
+while ! grep -q "frames: asleep" "$4" && [ $tries -lt 600 ] && kill -0 "$pid" 2>/dev/null; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+sleep 3
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+cat "$4"
+exit $status
+)";
+
+long long numberAfter(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    return std::atoll(text.c_str() + at + label.size());
+}
+
+}  // namespace
+
+TEST(X11WindowInput, AnIdleWindowDrawsNoFrames) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "/usr/bin/xvfb-run is not installed";
+    TempDir dir;
+    auto run = runProgram("/usr/bin/xvfb-run",
+                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kIdleWindow, "sh", gessoExecutable(),
+                           dir.file("data"), dir.file("cache"), dir.file("log.txt")},
+                          300);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const long long asleepAt = numberAfter(run.output, "frames: asleep after ");
+    const long long frames = numberAfter(run.output, "gesso stops after ");
+    ASSERT_GT(asleepAt, 0) << "the window falls asleep once started\n" << run.output;
+    ASSERT_GE(frames, asleepAt) << run.output;
+    // A frame or two may follow the first sleep (the window's own events as it maps), not the
+    // 180 that three seconds at 60 Hz would draw.
+    EXPECT_LE(frames - asleepAt, 10) << run.output;
 }

@@ -19,7 +19,8 @@ struct ProgramModes {
 };
 
 ProgramModes modesOf(const std::string& file, const std::string& property) {
-    platform::Result<std::string> text = platform::readTextFile(std::string(GESSO_TEST_SOURCE_DIR) + "/../shaders/" + file);
+    platform::Result<std::string> text =
+        platform::readTextFile(std::string(GESSO_TEST_SOURCE_DIR) + "/../shaders/" + file);
     EXPECT_TRUE(text) << file;
     ProgramModes modes;
     if (!text) return modes;
@@ -43,12 +44,13 @@ ProgramModes modesOf(const std::string& file, const std::string& property) {
 TEST(MaterialModes, EveryNamedModeIsAVariantAndACaseOfItsProgram) {
     using gesso::FillMode;
     using gesso::LayerMode;
-    const LayerMode layerModes[] = {LayerMode::Blend,          LayerMode::Copy,           LayerMode::OverlapHeight,
-                                    LayerMode::AccumulateHeight, LayerMode::AccumulateInfo, LayerMode::PickUp,
-                                    LayerMode::SpreadColour,   LayerMode::SpreadHeight,   LayerMode::Composite};
-    const FillMode fillModes[] = {FillMode::Fill,           FillMode::ThinHeight, FillMode::DarkCornerMask,
-                                  FillMode::Blur,           FillMode::LightCornerMask, FillMode::BlankHeight,
-                                  FillMode::GrainMask,      FillMode::AddHeight};
+    const LayerMode layerModes[] = {
+        LayerMode::Blend,          LayerMode::Copy,   LayerMode::OverlapHeight, LayerMode::AccumulateHeight,
+        LayerMode::AccumulateInfo, LayerMode::PickUp, LayerMode::SpreadColour,  LayerMode::SpreadHeight,
+        LayerMode::Composite};
+    const FillMode fillModes[] = {FillMode::Fill,      FillMode::ThinHeight,      FillMode::DarkCornerMask,
+                                  FillMode::Blur,      FillMode::LightCornerMask, FillMode::BlankHeight,
+                                  FillMode::GrainMask, FillMode::AddHeight};
     const ProgramModes layer = modesOf("layerBlend.glsl", gesso::kLayerModeProperty);
     const ProgramModes fill = modesOf("test.glsl", gesso::kFillModeProperty);
     std::set<int> named;

@@ -77,7 +77,8 @@ double noise(int x, int y, int size, int cellsX, int cellsY, std::uint32_t seed)
     auto v = [&](int cx, int cy) {
         return unit(static_cast<std::uint32_t>(cx % cellsX), static_cast<std::uint32_t>(cy % cellsY), seed);
     };
-    return (v(ix, iy) * (1 - tx) + v(ix + 1, iy) * tx) * (1 - ty) + (v(ix, iy + 1) * (1 - tx) + v(ix + 1, iy + 1) * tx) * ty;
+    return (v(ix, iy) * (1 - tx) + v(ix + 1, iy) * tx) * (1 - ty) +
+           (v(ix, iy + 1) * (1 - tx) + v(ix + 1, iy + 1) * tx) * ty;
 }
 
 template <class F>
@@ -125,8 +126,11 @@ void PaintHarness::fill(RenderTarget& t, Color color) {
 }
 
 bool PaintHarness::init() {
-    for (auto [slot, name] : {std::pair{&m_dab, "blendTest_a.glsl"}, {&m_layer, "layerBlend.glsl"},
-                              {&m_fill, "test.glsl"}, {&m_map, "map.glsl"}, {&m_mapRich, "map_test.glsl"}}) {
+    for (auto [slot, name] : {std::pair{&m_dab, "blendTest_a.glsl"},
+                              {&m_layer, "layerBlend.glsl"},
+                              {&m_fill, "test.glsl"},
+                              {&m_map, "map.glsl"},
+                              {&m_mapRich, "map_test.glsl"}}) {
         auto p = program(name, m_error);
         if (!p) return false;
         *slot = std::make_shared<Material>(p);
@@ -145,20 +149,29 @@ bool PaintHarness::init() {
     if (!lookupImage) return (m_error = lookupImage.message()), false;
     m_lookup = *CpuImage::fromImage(*lookupImage);
 
-    m_white = greyImage(4, [](int, int) { return 1.0; }, TextureWrap::Clamp);
-    m_paper = greyImage(256, [](int x, int y) { return 0.5 + 0.2 * noise(x, y, 256, 64, 64, 7) + 0.1 * noise(x, y, 256, 128, 128, 8); },
-                        TextureWrap::Repeat);
+    m_white = greyImage(
+        4, [](int, int) { return 1.0; }, TextureWrap::Clamp);
+    m_paper = greyImage(
+        256, [](int x, int y) { return 0.5 + 0.2 * noise(x, y, 256, 64, 64, 7) + 0.1 * noise(x, y, 256, 128, 128, 8); },
+        TextureWrap::Repeat);
     // Brush textures, prepared as a brush load prepares them: a soft round tip with a dark
     // corner, a grain (with the grain depth 1) and bristle marks.
-    auto shape = greyImage(128, [](int x, int y) {
-        double d = std::hypot(x - 63.5, y - 63.5) / 63.5;
-        return std::clamp((1.0 - d) / 0.12, 0.0, 1.0);
-    }, TextureWrap::Clamp);
-    auto grain = greyImage(128, [](int x, int y) { return 0.55 + 0.45 * noise(x, y, 128, 16, 16, 3); }, TextureWrap::Repeat);
-    auto bristles = greyImage(128, [](int x, int y) {
-        // Marks along x, a few texels apart across.
-        return 0.15 + 0.85 * std::pow(noise(x, y, 128, 4, 40, 5), 1.5);
-    }, TextureWrap::Repeat);
+    auto shape = greyImage(
+        128,
+        [](int x, int y) {
+            double d = std::hypot(x - 63.5, y - 63.5) / 63.5;
+            return std::clamp((1.0 - d) / 0.12, 0.0, 1.0);
+        },
+        TextureWrap::Clamp);
+    auto grain = greyImage(
+        128, [](int x, int y) { return 0.55 + 0.45 * noise(x, y, 128, 16, 16, 3); }, TextureWrap::Repeat);
+    auto bristles = greyImage(
+        128,
+        [](int x, int y) {
+            // Marks along x, a few texels apart across.
+            return 0.15 + 0.85 * std::pow(noise(x, y, 128, 4, 40, 5), 1.5);
+        },
+        TextureWrap::Repeat);
     auto prepared = [&](const std::shared_ptr<CpuImage>& source, gesso::FillMode mode, float rate) {
         auto t = target(128, 128);
         m_fill->setFloat("m_rate", rate);
@@ -173,9 +186,9 @@ bool PaintHarness::init() {
     m_grain->setWrap(TextureWrap::Repeat);
     m_bristles->setWrap(TextureWrap::Repeat);
 
-    for (auto* t : {&m_layerColour, &m_layerData, &m_layerInfo, &layer, &tempBuffer, &tempBufferHeight, &texture,
-                    &texture_t, &tex_t, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_bak, &m_paperInfo_copy,
-                    &buffer_layer})
+    for (auto* t :
+         {&m_layerColour, &m_layerData, &m_layerInfo, &layer, &tempBuffer, &tempBufferHeight, &texture, &texture_t,
+          &tex_t, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_bak, &m_paperInfo_copy, &buffer_layer})
         *t = target();
     colorBuffer = target(240, 240);
     m_colorBuffer = target(240, 240);
@@ -186,8 +199,8 @@ bool PaintHarness::init() {
     m_layers = {layerOfCanvas};
 
     // A cleared sheet.
-    for (auto* t : {&tempBuffer, &tempBufferHeight, &layer, &texture, &texture_t, &tex_t, &buffer_layer,
-                    &m_layerColour, &m_paperInfo_bak})
+    for (auto* t : {&tempBuffer, &tempBufferHeight, &layer, &texture, &texture_t, &tex_t, &buffer_layer, &m_layerColour,
+                    &m_paperInfo_bak})
         fill(**t, {1, 1, 1, 0});
     fill(*colorBuffer, {0.25490198f, 0.4117647f, 0.4f, 1});
     fill(*m_colorBuffer, {0.25490198f, 0.4117647f, 0.4f, 1});
@@ -205,12 +218,43 @@ bool PaintHarness::init() {
     m_layer->setVector("uv_rect", {0, 0, 1, 1});
     m_dab->setVector("ui_rect", {0, 0, 1, 1});
 
-    m_renderer = std::make_unique<gesso::DabRenderer>(gesso::DabCanvas{
-        m_width, m_height, m_layers, m_currentLayer, paperColor, m_dab, m_layer, m_fill, m_white, m_kernels,
-        m_drawKernel, m_layerKernel, m_putLayerKernel, m_paperMaterial, m_paperUsed, m_shape, m_grainUsed, m_bristles,
-        m_lookup, texture, texture_t, tex_t, layer, buffer_layer, tempBuffer, tempBufferHeight, m_paperInfo,
-        m_paperInfo_t, m_paperInfo_bak, colorBuffer, m_colorBuffer, texCopy, texCopyHeight, colorPaper,
-        m_paperInfo_copy, rt, mrt});
+    m_renderer = std::make_unique<gesso::DabRenderer>(gesso::DabCanvas{m_width,
+                                                                       m_height,
+                                                                       m_layers,
+                                                                       m_currentLayer,
+                                                                       paperColor,
+                                                                       m_dab,
+                                                                       m_layer,
+                                                                       m_fill,
+                                                                       m_white,
+                                                                       m_kernels,
+                                                                       m_drawKernel,
+                                                                       m_layerKernel,
+                                                                       m_putLayerKernel,
+                                                                       m_paperMaterial,
+                                                                       m_paperUsed,
+                                                                       m_shape,
+                                                                       m_grainUsed,
+                                                                       m_bristles,
+                                                                       m_lookup,
+                                                                       texture,
+                                                                       texture_t,
+                                                                       tex_t,
+                                                                       layer,
+                                                                       buffer_layer,
+                                                                       tempBuffer,
+                                                                       tempBufferHeight,
+                                                                       m_paperInfo,
+                                                                       m_paperInfo_t,
+                                                                       m_paperInfo_bak,
+                                                                       colorBuffer,
+                                                                       m_colorBuffer,
+                                                                       texCopy,
+                                                                       texCopyHeight,
+                                                                       colorPaper,
+                                                                       m_paperInfo_copy,
+                                                                       rt,
+                                                                       mrt});
     recompose();
     return true;
 }
@@ -289,7 +333,7 @@ void PaintHarness::recompose() {
 }
 
 void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure, DabPasses passes, int dabsPerSegment,
-                          float heightRamp) {
+                          float heightRamp, float pressureFrom) {
     m_paperUsed = usePaperTooth ? m_paper : m_white;
     m_grainUsed = useBrushGrain ? m_grain : m_white;
     m_renderer->setOnePassPerDab(passes == DabPasses::OnePerDab);
@@ -301,8 +345,9 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
     const int count = std::max(static_cast<int>(length), 1);
     // Travel direction, degrees counter-clockwise from +x.
     const float drawR = std::fmod(std::atan2(dy, dx) * 180.0f / 3.1415925f + 360.0f, 360.0f);
-    const float widthFactor = pressure * brush.drawWidth;
-    const int D = static_cast<int>(widthFactor * static_cast<float>(brush.size) * 1.5f);
+    auto widthOf = [&](float p) {
+        return static_cast<int>(p * brush.drawWidth * static_cast<float>(brush.size) * 1.5f);
+    };
     const float W = kWidth, H = kHeight;
     // One work region covers the canvas; the margin is the stroke engine's smallest.
     const gesso::WorkRegion region{0, 0, kWidth, kHeight};
@@ -312,6 +357,8 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
     for (int i = 1; i <= count; ++i) {
         const float s = static_cast<float>(i) / static_cast<float>(count);
         const float px = from.x + dx * s, py = from.y + dy * s;
+        const float p = pressureFrom >= 0 ? pressureFrom + (pressure - pressureFrom) * s : pressure;
+        const int D = widthOf(pressure);
         const float fx = std::trunc(px), fy = std::trunc(py);
         const float qx = fx - static_cast<float>(D / 2), qy = fy - static_cast<float>(D / 2);
         gesso::Dab d;
@@ -328,9 +375,10 @@ void PaintHarness::stroke(const Brush& brush, Vec2 from, Vec2 to, float pressure
         d.addr[13] = static_cast<float>(D) / 1000;
         d.addr[14] = d.addr[13] * ((px / W) / (static_cast<float>(D) / W));
         d.addr[15] = d.addr[13] * ((py / H) / (static_cast<float>(D) / H));
-        d.amount = pressure;
+        d.amount = p;
+        d.travel = std::hypot(px - from.x, py - from.y);
         float ramp = heightRamp > 0 ? heightRamp + (1 - heightRamp) * s : 1.0f;
-        d.heightRate = pressure * brush.heightMapRate * brush.p * ramp;
+        d.heightRate = p * brush.heightMapRate * brush.p * ramp;
         segment.push_back(d);
         if (static_cast<int>(segment.size()) == dabsPerSegment || i == count) {
             m_renderer->beginSegment(region, values, 1.0f, kMargin);

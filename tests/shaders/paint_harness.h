@@ -27,20 +27,20 @@ struct Brush {
     float p = 0.5f;           // thickness
     float heightMapRate = 1;  // the global thickness slider
     float thicknessRate = 0.5f;
-    int paintModel = 4;       // "m_useHeightMap": Brush Stroke
-    int renderType = 1;       // Thick
+    int paintModel = 4;  // "m_useHeightMap": Brush Stroke
+    int renderType = 1;  // Thick
     int blendType = 0;
     float blendRatio = 0.05f;  // the brush's y
     float colorRate = 0.5f;
     float diluteRate = 0.3f;
-    int coverMode = 0;  // "_paintType"
+    int coverMode = 0;     // "_paintType"
     float coverRate = 10;  // "_paintTypeRate"
     float metallic = 0;
     float smoothness = 1;
     float ambientOcclusion = 1;
     float pickUpRatio = 0.3f;  // the preset's m_blendRate (the pick-up ratio on canvas type 2)
     int canvasType = 1;
-    int tool = 0;  // 0 paint, 3 smudge, 5 eraser
+    int tool = 0;         // 0 paint, 3 smudge, 5 eraser
     bool washing = true;  // reset_color
     platform::Color color{0.8f, 0.2f, 0.1f, 1};
 };
@@ -70,8 +70,11 @@ public:
     // A stroke from (x0, y0) to (x1, y1), one dab per pixel, split into segments of up to
     // dabsPerSegment dabs; pressure is constant. heightRamp (when not 0) makes the thickness
     // grow linearly along the stroke from heightRamp to 1 times the brush's.
+    // pressureFrom (when not negative) makes the pen pressure ramp from it to pressure: the
+    // dabs' load and thickness follow it; the tip keeps the width of the full pressure.
     void stroke(const Brush& brush, platform::Vec2 from, platform::Vec2 to, float pressure = 1.0f,
-                DabPasses passes = DabPasses::Batched, int dabsPerSegment = 16, float heightRamp = 0);
+                DabPasses passes = DabPasses::Batched, int dabsPerSegment = 16, float heightRamp = 0,
+                float pressureFrom = -1);
     // One drying step of the fixed-rate step (spread of colour and height, drying, redraw).
     void dryingStep();
     // Fills the layer with a colour at a height (0..1), as if painted before.
@@ -116,9 +119,9 @@ private:
     std::vector<std::shared_ptr<gesso::DrawLayer>> m_layers;
     std::shared_ptr<platform::RenderTarget> m_layerColour, m_layerData, m_layerInfo;
     // The engine's canvas targets.
-    std::shared_ptr<platform::RenderTarget> layer, tempBuffer, tempBufferHeight, texture, texture_t, tex_t,
-        m_paperInfo, m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopyHeight, colorPaper,
-        colorBuffer, m_colorBuffer;
+    std::shared_ptr<platform::RenderTarget> layer, tempBuffer, tempBufferHeight, texture, texture_t, tex_t, m_paperInfo,
+        m_paperInfo_t, m_paperInfo_bak, m_paperInfo_copy, buffer_layer, texCopyHeight, colorPaper, colorBuffer,
+        m_colorBuffer;
     std::shared_ptr<platform::CpuImage> texCopy;
     std::vector<std::shared_ptr<platform::RenderTarget>> rt, mrt;
     std::unique_ptr<gesso::DabRenderer> m_renderer;

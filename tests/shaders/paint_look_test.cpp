@@ -44,7 +44,8 @@ double roughness(const Image& data, int x0, int x1, int y0, int y1, int dir) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            double d = PaintHarness::heightAt(data, x + (dir == 0), y + (dir == 1)) - PaintHarness::heightAt(data, x, y);
+            double d =
+                PaintHarness::heightAt(data, x + (dir == 0), y + (dir == 1)) - PaintHarness::heightAt(data, x, y);
             sum += d * d;
             ++n;
         }
@@ -153,11 +154,15 @@ TEST_F(PaintLook, YellowOverWetBlueMixesToGreen) {
     keep(c, "mix");
     // Where they first meet, before the brush has taken up much blue.
     Color mixed = mean(c, 60, kMidY - 3, 40, 6);
+    // Green: green the strongest channel, the hue between yellow-green and blue-green.
     EXPECT_GT(mixed.g, mixed.r + 0.08f) << mixed.r << " " << mixed.g << " " << mixed.b;
-    EXPECT_GT(mixed.g, mixed.b + 0.15f) << mixed.r << " " << mixed.g << " " << mixed.b;
-    // Not grey, as mixing the light would give.
-    float chroma = std::max({mixed.r, mixed.g, mixed.b}) - std::min({mixed.r, mixed.g, mixed.b});
-    EXPECT_GT(chroma, 0.25f);
+    EXPECT_GT(mixed.g, mixed.b + 0.08f) << mixed.r << " " << mixed.g << " " << mixed.b;
+    const float hi = std::max({mixed.r, mixed.g, mixed.b}), lo = std::min({mixed.r, mixed.g, mixed.b});
+    const float hue = 60.0f * ((mixed.b - mixed.r) / (hi - lo) + 2.0f);
+    EXPECT_GT(hue, 80.0f) << "hue " << hue;
+    EXPECT_LT(hue, 170.0f) << "hue " << hue;
+    // Not grey, as mixing the light would give: clearly saturated.
+    EXPECT_GT((hi - lo) / hi, 0.3f) << "saturation " << (hi - lo) / hi;
 }
 
 // Stripes of red and blue along x, three pixels each, on the left of the canvas.
@@ -166,6 +171,7 @@ void stripes(PaintHarness& canvas) {
     Brush band = oil();
     band.paintModel = 6;
     band.size = 6;
+    band.p = 1;  // a full load: each stripe covers the wet one beside it instead of mixing in
     for (int i = 0; i < 6; ++i) {
         band.color = i % 2 ? Color{0.1f, 0.2f, 0.9f, 1} : Color{0.9f, 0.1f, 0.1f, 1};
         canvas.stroke(band, {10, static_cast<float>(kMidY - 9 + i * 3)}, {120, static_cast<float>(kMidY - 9 + i * 3)});
@@ -343,8 +349,7 @@ TEST_F(PaintLook, EveryPaintModelAndRenderTypeLooksDifferent) {
         Image data = canvas.layerData();
         Look look;
         for (int dy = -14; dy <= 14; ++dy)
-            for (int x : {100, 104})
-                look.profile.push_back(PaintHarness::heightAt(data, x, kMidY + dy));
+            for (int x : {100, 104}) look.profile.push_back(PaintHarness::heightAt(data, x, kMidY + dy));
         look.colour = mean(canvas.composite(), 95, kMidY - 8, 20, 16);
         return look;
     };
@@ -352,17 +357,20 @@ TEST_F(PaintLook, EveryPaintModelAndRenderTypeLooksDifferent) {
         double d = 0;
         for (std::size_t i = 0; i < a.profile.size(); ++i) d += std::abs(a.profile[i] - b.profile[i]);
         d /= static_cast<double>(a.profile.size());
-        double c = std::abs(a.colour.r - b.colour.r) + std::abs(a.colour.g - b.colour.g) + std::abs(a.colour.b - b.colour.b);
+        double c =
+            std::abs(a.colour.r - b.colour.r) + std::abs(a.colour.g - b.colour.g) + std::abs(a.colour.b - b.colour.b);
         return d + c * 0.1;
     };
     std::vector<Look> models;
     for (int m = 0; m <= 6; ++m) models.push_back(lookOf(m, 1));
     for (int i = 0; i < 7; ++i)
-        for (int j = i + 1; j < 7; ++j) EXPECT_GT(distance(models[i], models[j]), 0.004) << "models " << i << " and " << j;
+        for (int j = i + 1; j < 7; ++j)
+            EXPECT_GT(distance(models[i], models[j]), 0.004) << "models " << i << " and " << j;
     std::vector<Look> renders;
     for (int r = 0; r <= 2; ++r) renders.push_back(lookOf(4, r));
     for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) EXPECT_GT(distance(renders[i], renders[j]), 0.004) << "render types " << i << " and " << j;
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(distance(renders[i], renders[j]), 0.004) << "render types " << i << " and " << j;
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ TEST(GessoPack, PacksAFolderPlainAndEnciphered) {
     ASSERT_TRUE(notes);
     EXPECT_EQ(std::string(notes->begin(), notes->end()), "hello");
 
-    auto ciphered = runProgram(GESSO_PACK_TOOL, {"--folder", dir.file("in"), "--output", dir.file("ciphered.pak"),
-                                                 "--key-env", "GESSO_TEST_KEY"},
-                               60, {std::string("GESSO_TEST_KEY=") + kKey});
+    auto ciphered =
+        runProgram(GESSO_PACK_TOOL,
+                   {"--folder", dir.file("in"), "--output", dir.file("ciphered.pak"), "--key-env", "GESSO_TEST_KEY"},
+                   60, {std::string("GESSO_TEST_KEY=") + kKey});
     ASSERT_EQ(ciphered.exitCode, 0) << ciphered.output;
     EXPECT_FALSE(readPackage(dir.file("ciphered.pak")));
     auto deciphered = readPackage(dir.file("ciphered.pak"), kKey);
@@ -56,8 +57,8 @@ TEST(GessoPack, RefusesWhatItCannotPack) {
     auto missingFolder = runProgram(GESSO_PACK_TOOL, {"--folder", dir.file("nowhere"), "--output", dir.file("x.pak")});
     EXPECT_NE(missingFolder.exitCode, 0);
     EXPECT_FALSE(platform::fileExists(dir.file("x.pak")));
-    auto noKey = runProgram(GESSO_PACK_TOOL, {"--folder", dir.path().string(), "--output", dir.file("y.pak"), "--key-env",
-                                             "GESSO_TEST_KEY_UNSET"});
+    auto noKey = runProgram(GESSO_PACK_TOOL, {"--folder", dir.path().string(), "--output", dir.file("y.pak"),
+                                              "--key-env", "GESSO_TEST_KEY_UNSET"});
     EXPECT_NE(noKey.exitCode, 0);
     EXPECT_FALSE(platform::fileExists(dir.file("y.pak")));
 }

@@ -216,11 +216,11 @@ void stamp(Field& f, const BristlePrint& b) {
 // A tuft of bristles on a jittered grid over the footprint. `footprint` gives 0..1 at an offset from
 // the centre: where a bristle may stand, how likely it is there and how much paint it carries.
 struct Tuft {
-    double spacing;                      // of the grid, pixels
-    double alongRadius, acrossRadius;    // of a print, varied by up to 30 %
-    double presence;                     // chance of a bristle in a cell where the footprint is 1
-    double body;                         // faint paint held between the bristles, 0..1
-    double clumping;                     // 0..1: bristles gather into groups across the tip
+    double spacing;                    // of the grid, pixels
+    double alongRadius, acrossRadius;  // of a print, varied by up to 30 %
+    double presence;                   // chance of a bristle in a cell where the footprint is 1
+    double body;                       // faint paint held between the bristles, 0..1
+    double clumping;                   // 0..1: bristles gather into groups across the tip
 };
 
 void paintTuft(Field& f, std::uint32_t seed, const std::function<double(double dx, double dy)>& footprint,
@@ -286,9 +286,9 @@ void makeRoundHard(Field& f, std::uint32_t) {
 }
 
 void makeRoundBristle(Field& f, std::uint32_t seed) {
-    paintTuft(f, seed, [](double dx, double dy) { return roundFootprint(dx, dy, 0.42 * N, 0.7); },
-              Tuft{.spacing = 18, .alongRadius = 16, .acrossRadius = 8, .presence = 0.95, .body = 0.3,
-                   .clumping = 0.35});
+    paintTuft(
+        f, seed, [](double dx, double dy) { return roundFootprint(dx, dy, 0.42 * N, 0.7); },
+        Tuft{.spacing = 18, .alongRadius = 16, .acrossRadius = 8, .presence = 0.95, .body = 0.3, .clumping = 0.35});
     clipToMargin(f);
 }
 
@@ -363,9 +363,9 @@ void makePaletteKnife(Field& f, std::uint32_t) {
 // A dry round brush: few bristles still carry paint, and that breaks up along them. Stored
 // inverted (dark paint on white), so it also exercises the light-corner preparation.
 void makeDryRound(Field& f, std::uint32_t seed) {
-    paintTuft(f, seed, [](double dx, double dy) { return roundFootprint(dx, dy, 0.40 * N, 0.6); },
-              Tuft{.spacing = 13, .alongRadius = 18, .acrossRadius = 4.5, .presence = 0.65, .body = 0.0,
-                   .clumping = 0.6});
+    paintTuft(
+        f, seed, [](double dx, double dy) { return roundFootprint(dx, dy, 0.40 * N, 0.6); },
+        Tuft{.spacing = 13, .alongRadius = 18, .acrossRadius = 4.5, .presence = 0.65, .body = 0.0, .clumping = 0.6});
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             double broken = smoothstep(0.35, 0.6, valueFbm(seed ^ 0x77u, (x + 0.5) / N, (y + 0.5) / N, 24, 96, 3));
@@ -504,16 +504,20 @@ void paintStreaks(Field& f, std::uint32_t seed, const StreakStyle& style) {
 }
 
 void makeStrokeFine(Field& f, std::uint32_t seed) {
-    paintStreaks(f, seed, {.bristles = 230, .minHalfWidth = 1.5, .maxHalfWidth = 3.2, .drift = 3, .dryness = 0, .ground = 0.12});
+    paintStreaks(f, seed,
+                 {.bristles = 230, .minHalfWidth = 1.5, .maxHalfWidth = 3.2, .drift = 3, .dryness = 0, .ground = 0.12});
 }
 void makeStrokeMedium(Field& f, std::uint32_t seed) {
-    paintStreaks(f, seed, {.bristles = 120, .minHalfWidth = 3, .maxHalfWidth = 6.5, .drift = 5, .dryness = 0, .ground = 0.1});
+    paintStreaks(f, seed,
+                 {.bristles = 120, .minHalfWidth = 3, .maxHalfWidth = 6.5, .drift = 5, .dryness = 0, .ground = 0.1});
 }
 void makeStrokeCoarse(Field& f, std::uint32_t seed) {
-    paintStreaks(f, seed, {.bristles = 46, .minHalfWidth = 6, .maxHalfWidth = 13, .drift = 9, .dryness = 0, .ground = 0.06});
+    paintStreaks(f, seed,
+                 {.bristles = 46, .minHalfWidth = 6, .maxHalfWidth = 13, .drift = 9, .dryness = 0, .ground = 0.06});
 }
 void makeStrokeDry(Field& f, std::uint32_t seed) {
-    paintStreaks(f, seed, {.bristles = 90, .minHalfWidth = 2, .maxHalfWidth = 5, .drift = 4, .dryness = 0.5, .ground = 0.04});
+    paintStreaks(f, seed,
+                 {.bristles = 90, .minHalfWidth = 2, .maxHalfWidth = 5, .drift = 4, .dryness = 0.5, .ground = 0.04});
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -523,26 +527,38 @@ void makeStrokeDry(Field& f, std::uint32_t seed) {
 using K = BrushTextureKind;
 constexpr std::array kTextures{
     // Tips ("shape/")
-    BrushTexture{"round_soft", K::Tip, "round tip with a long soft falloff, no edge (airbrush-like, blending)", makeRoundSoft},
+    BrushTexture{"round_soft", K::Tip, "round tip with a long soft falloff, no edge (airbrush-like, blending)",
+                 makeRoundSoft},
     BrushTexture{"round_hard", K::Tip, "round tip of even paint with a crisp antialiased edge", makeRoundHard},
-    BrushTexture{"round_bristle", K::Tip, "round bristle brush: clumped soft bristle prints over a faint body", makeRoundBristle},
-    BrushTexture{"flat_bristle", K::Tip, "flat bristle brush: a wide row of bristles across the stroke, square corners", makeFlatBristle},
-    BrushTexture{"filbert_bristle", K::Tip, "filbert: flat bristle brush with a rounded oval end, thinning at the rim", makeFilbertBristle},
-    BrushTexture{"fan_bristle", K::Tip, "fan brush: two staggered rows of separate thin bristles on an arc", makeFanBristle},
-    BrushTexture{"palette_knife", K::Tip, "palette knife blade: hard edges, even load, tapering to a rounded tip", makePaletteKnife},
-    BrushTexture{"dry_round", K::InvertedTip, "dry round brush, broken bristle marks; stored dark on white", makeDryRound},
+    BrushTexture{"round_bristle", K::Tip, "round bristle brush: clumped soft bristle prints over a faint body",
+                 makeRoundBristle},
+    BrushTexture{"flat_bristle", K::Tip, "flat bristle brush: a wide row of bristles across the stroke, square corners",
+                 makeFlatBristle},
+    BrushTexture{"filbert_bristle", K::Tip, "filbert: flat bristle brush with a rounded oval end, thinning at the rim",
+                 makeFilbertBristle},
+    BrushTexture{"fan_bristle", K::Tip, "fan brush: two staggered rows of separate thin bristles on an arc",
+                 makeFanBristle},
+    BrushTexture{"palette_knife", K::Tip, "palette knife blade: hard edges, even load, tapering to a rounded tip",
+                 makePaletteKnife},
+    BrushTexture{"dry_round", K::InvertedTip, "dry round brush, broken bristle marks; stored dark on white",
+                 makeDryRound},
     // Grains ("grain/")
-    BrushTexture{"canvas_weave", K::Grain, "plain-woven canvas, 64 threads a tile, over-under checkerboard", makeCanvasWeave},
+    BrushTexture{"canvas_weave", K::Grain, "plain-woven canvas, 64 threads a tile, over-under checkerboard",
+                 makeCanvasWeave},
     BrushTexture{"paper_fine", K::Grain, "fine paper: close shallow tooth with soft fibres", makePaperFine},
-    BrushTexture{"paper_rough", K::Grain, "rough cold-pressed paper: large rounded bumps, deep valleys", makePaperRough},
+    BrushTexture{"paper_rough", K::Grain, "rough cold-pressed paper: large rounded bumps, deep valleys",
+                 makePaperRough},
     BrushTexture{"streaks", K::Grain, "long fine bristle streaks along x in a ground", makeStreaks},
     BrushTexture{"sponge", K::Grain, "sponge: round pores of many sizes", makeSponge},
     BrushTexture{"noise", K::Grain, "isotropic fractal noise over six octaves", makeNoise},
     // Paint-stroke textures ("grain/")
     BrushTexture{"stroke_fine", K::PaintStroke, "dense fine bristle streaks along x (230 a tile)", makeStrokeFine},
-    BrushTexture{"stroke_medium", K::PaintStroke, "bristle streaks along x of medium width (120 a tile)", makeStrokeMedium},
-    BrushTexture{"stroke_coarse", K::PaintStroke, "few broad bristle streaks along x with deep grooves (46 a tile)", makeStrokeCoarse},
-    BrushTexture{"stroke_dry", K::PaintStroke, "dry-brush streaks along x broken into pieces with gaps (90 a tile)", makeStrokeDry},
+    BrushTexture{"stroke_medium", K::PaintStroke, "bristle streaks along x of medium width (120 a tile)",
+                 makeStrokeMedium},
+    BrushTexture{"stroke_coarse", K::PaintStroke, "few broad bristle streaks along x with deep grooves (46 a tile)",
+                 makeStrokeCoarse},
+    BrushTexture{"stroke_dry", K::PaintStroke, "dry-brush streaks along x broken into pieces with gaps (90 a tile)",
+                 makeStrokeDry},
 };
 
 }  // namespace

@@ -32,12 +32,18 @@ Rgb hueColor(double hue) {
     double h = (hue - std::floor(hue)) * 6.0;
     double f = h - std::floor(h);
     switch (static_cast<int>(h) % 6) {
-        case 0: return {1, f, 0};
-        case 1: return {1 - f, 1, 0};
-        case 2: return {0, 1, f};
-        case 3: return {0, 1 - f, 1};
-        case 4: return {f, 0, 1};
-        default: return {1, 0, 1 - f};
+        case 0:
+            return {1, f, 0};
+        case 1:
+            return {1 - f, 1, 0};
+        case 2:
+            return {0, 1, f};
+        case 3:
+            return {0, 1 - f, 1};
+        case 4:
+            return {f, 0, 1};
+        default:
+            return {1, 0, 1 - f};
     }
 }
 
@@ -101,7 +107,8 @@ platform::Image makeColorLookup() {
             const Spectrum& b = spectra[static_cast<std::size_t>(j)];
             Spectrum mixed{};
             for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] = reflectanceOfKs(0.5 * (ksOf(a[k]) + ksOf(b[k])));
-            Rgb c = normalised(seen(mixed), selfSeen[static_cast<std::size_t>(i)], selfSeen[static_cast<std::size_t>(j)]);
+            Rgb c =
+                normalised(seen(mixed), selfSeen[static_cast<std::size_t>(i)], selfSeen[static_cast<std::size_t>(j)]);
             std::uint8_t* p = image.at(i, j);
             p[0] = toByte(c.r);
             p[1] = toByte(c.g);

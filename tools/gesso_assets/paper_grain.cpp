@@ -10,7 +10,8 @@ namespace {
 
 // A well-mixed 32-bit hash of a lattice point (lowbias32 finaliser).
 std::uint32_t hash(std::uint32_t seed, int x, int y) {
-    std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 0x8da6b343u) ^ (static_cast<std::uint32_t>(y) * 0xd8163841u);
+    std::uint32_t h =
+        seed ^ (static_cast<std::uint32_t>(x) * 0x8da6b343u) ^ (static_cast<std::uint32_t>(y) * 0xd8163841u);
     h ^= h >> 16;
     h *= 0x7feb352du;
     h ^= h >> 15;

@@ -59,7 +59,8 @@ Result<AssetPackage> packManifest(const std::string& manifestPath) {
         std::string path = fs::path(file).is_absolute() || base.empty() ? file : base + "/" + file;
         Result<Bytes> bytes = readFile(path);
         if (!bytes) return fail(where + ": " + bytes.message());
-        if (Status added = package.add(name, *kind, std::move(*bytes)); !added) return fail(where + ": " + added.message());
+        if (Status added = package.add(name, *kind, std::move(*bytes)); !added)
+            return fail(where + ": " + added.message());
     }
     return package;
 }

@@ -82,7 +82,10 @@ public:
         m_frame += kCommandSpacing;
     }
 
-    void quit() { line() << R"("type": "quit"})" << "\n"; }
+    void quit() {
+        line() << R"("type": "quit"})"
+               << "\n";
+    }
 
     std::string text() const { return m_out.str(); }
 
@@ -99,8 +102,8 @@ private:
 
     void pen(float x, float y, float pressure, bool tip) {
         line() << R"("type": "pen", "x": )" << std::lround(x) << ", \"y\": " << std::lround(y)
-               << ", \"pressure\": " << pressure << ", \"tilt_x\": 0, \"tilt_y\": 0, \"tip\": " << (tip ? "true" : "false")
-               << ", \"in_range\": true}\n";
+               << ", \"pressure\": " << pressure
+               << ", \"tilt_x\": 0, \"tilt_y\": 0, \"tip\": " << (tip ? "true" : "false") << ", \"in_range\": true}\n";
         ++m_frame;
     }
 

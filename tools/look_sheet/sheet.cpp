@@ -63,8 +63,7 @@ Geometry layOut(const std::vector<Section>& layout) {
     g.sheet.width = width;
     g.sheet.height = y - kGap + kMargin;
     for (const TopDownCell& c : cells)
-        g.sheet.cells.push_back(
-            {c.label, {c.x, g.sheet.height - c.y - c.crop.height, c.crop.width, c.crop.height}});
+        g.sheet.cells.push_back({c.label, {c.x, g.sheet.height - c.y - c.crop.height, c.crop.width, c.crop.height}});
     return g;
 }
 
@@ -72,9 +71,9 @@ void drawText(platform::Image& sheet, platform::Typesetter& type, const TextPlac
     // The typesetter works bottom-left up, like the sheet in memory.
     const float top = static_cast<float>(sheet.height - t.topDown);
     const platform::Rect box{static_cast<float>(t.left), top - 2 * t.size, 4000, 2 * t.size};
-    const platform::TextLayout laid = type.layout(
-        t.text, t.size, box, {platform::HorizontalAlignment::Left, platform::VerticalAlignment::Top},
-        platform::TextWrap::NoWrap);
+    const platform::TextLayout laid =
+        type.layout(t.text, t.size, box, {platform::HorizontalAlignment::Left, platform::VerticalAlignment::Top},
+                    platform::TextWrap::NoWrap);
     for (const platform::GlyphQuad& q : laid.quads) {
         const platform::Image& page = type.atlas().page(q.page);
         const int sx = static_cast<int>(q.screen.x), sy = static_cast<int>(q.screen.y);
@@ -123,7 +122,8 @@ platform::Result<platform::Image> composeSheet(const std::vector<Section>& layou
                                       std::to_string(shot.height) + ", too small for the cell \"" + cell.label + "\"");
             const platform::PixelRect& to = g.sheet.cells[placed++].rect;
             for (int y = 0; y < from.height; ++y)
-                std::copy_n(shot.at(from.x, from.y + y), static_cast<std::size_t>(from.width) * 4, sheet.at(to.x, to.y + y));
+                std::copy_n(shot.at(from.x, from.y + y), static_cast<std::size_t>(from.width) * 4,
+                            sheet.at(to.x, to.y + y));
         }
 
     platform::Result<platform::Typesetter> type = platform::Typesetter::createFromSystem();

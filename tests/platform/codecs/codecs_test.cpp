@@ -8,6 +8,8 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -79,6 +81,25 @@ TEST(PngEncoding, RefusesImagesWithoutPixels) {
     Image mismatched(4, 4);
     mismatched.pixels.resize(3);
     EXPECT_FALSE(encodePng(mismatched).ok());
+}
+
+TEST(PngEncoding, Grey16KeepsEverySampleAndTheRowOrder) {
+    // Values that differ in their low byte only, and the extremes: an 8-bit path would merge them.
+    const std::vector<std::uint16_t> values = {0, 1, 255, 256, 257, 65535, 40000, 40001, 12345};
+    Result<Bytes> png = encodePngGrey16(3, 3, values);
+    ASSERT_TRUE(png.ok()) << png.message();
+    testing_support::TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("h.png"), *png).ok());
+    const testing_support::RawPng raw = testing_support::readRawPng(dir.file("h.png"));
+    ASSERT_TRUE(raw.ok) << raw.error;
+    EXPECT_EQ(raw.bitDepth, 16);
+    EXPECT_TRUE(raw.grey);
+    EXPECT_EQ(raw.channels, 1);
+    // The file's top row is the last row in memory.
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(raw.at(x, 2 - y), values[static_cast<std::size_t>(y * 3 + x)]);
+    EXPECT_FALSE(encodePngGrey16(3, 2, values).ok());
+    EXPECT_FALSE(encodePngGrey16(0, 0, {}).ok());
 }
 
 TEST(JpegDecoding, ColourGreyAndCmykBecomeRgba8BottomRowFirst) {
@@ -160,7 +181,8 @@ TEST(ImageDecoding, AClaimBeyondTheLimitsIsRefusedFromTheHeader) {
         const char* file;
         const char* size;
     };
-    for (const Case& c : {Case{"claims-16384-square.png", "16384 x 16384"}, Case{"claims-16000-square.jpg", "16000 x 16000"}}) {
+    for (const Case& c :
+         {Case{"claims-16384-square.png", "16384 x 16384"}, Case{"claims-16000-square.jpg", "16000 x 16000"}}) {
         Result<Image> image = decodeImage(fixture(c.file), sheet);
         ASSERT_FALSE(image.ok()) << c.file;
         EXPECT_NE(image.message().find(c.size), std::string::npos) << image.message();

@@ -14,14 +14,12 @@ TEST(FileAddress, GivesThePathOfLocalAddresses) {
         const char* address;
         const char* path;
     };
-    for (const Case& c : {Case{"file:///home/u/a.png", "/home/u/a.png"},
-                          Case{"file://localhost/home/u/a.png", "/home/u/a.png"},
-                          Case{"FILE:///a%20b/%E5%9B%BE.png", "/a b/\xE5\x9B\xBE.png"},
-                          Case{"file:/tmp/x.jpg", "/tmp/x.jpg"},
-                          Case{"file:///tmp/100%.png", "/tmp/100%.png"},  // a bare '%' stays
-                          Case{"file:///tmp/a#b?.png", "/tmp/a#b?.png"},
-                          Case{"file://c:/Impastor/lib/a.png", "c:/Impastor/lib/a.png"},
-                          Case{"file:///d:/x.png", "d:/x.png"}}) {
+    for (const Case& c :
+         {Case{"file:///home/u/a.png", "/home/u/a.png"}, Case{"file://localhost/home/u/a.png", "/home/u/a.png"},
+          Case{"FILE:///a%20b/%E5%9B%BE.png", "/a b/\xE5\x9B\xBE.png"}, Case{"file:/tmp/x.jpg", "/tmp/x.jpg"},
+          Case{"file:///tmp/100%.png", "/tmp/100%.png"},  // a bare '%' stays
+          Case{"file:///tmp/a#b?.png", "/tmp/a#b?.png"}, Case{"file://c:/Impastor/lib/a.png", "c:/Impastor/lib/a.png"},
+          Case{"file:///d:/x.png", "d:/x.png"}}) {
         Result<std::string> path = pathFromFileAddress(c.address);
         ASSERT_TRUE(path.ok()) << c.address << ": " << path.message();
         EXPECT_EQ(*path, c.path) << c.address;
@@ -29,8 +27,8 @@ TEST(FileAddress, GivesThePathOfLocalAddresses) {
 }
 
 TEST(FileAddress, RefusesWhatIsNotALocalFile) {
-    for (const char* address : {"http://example.org/a.png", "file://server/share/a.png", "file://", "/tmp/a.png",
-                                "file:///tmp/a%00.png", ""})
+    for (const char* address :
+         {"http://example.org/a.png", "file://server/share/a.png", "file://", "/tmp/a.png", "file:///tmp/a%00.png", ""})
         EXPECT_FALSE(pathFromFileAddress(address).ok()) << address;
 }
 

@@ -92,8 +92,8 @@ TEST(FileSystem, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_FALSE(writeTextFile(temp.file("absent/file.txt"), "new").ok());
     EXPECT_FALSE(writeTextFile(temp.file("dir/"), "new").ok());
 
-    Result<std::vector<std::string>> left = listFolder(temp.path().string(), "*", PathForm::Names,
-                                                       EntryKind::FilesAndFolders);
+    Result<std::vector<std::string>> left =
+        listFolder(temp.path().string(), "*", PathForm::Names, EntryKind::FilesAndFolders);
     ASSERT_TRUE(left.ok());
     EXPECT_EQ(*left, (std::vector<std::string>{"keep.txt", "target"}));
     EXPECT_EQ(*readTextFile(temp.file("keep.txt")), "old");
@@ -154,9 +154,9 @@ TEST(FileSystem, RemovesTheTemporariesOfProcessesThatNoLongerRun) {
     const std::string staleAutosave = "_save.temp.tmp-" + ended + "-0-12345678";
     const std::vector<std::string> kept = {
         "systemInfo.json.tmp-" + self + "-0-89abcdef",  // this process may still be writing it
-        "image1.img.tmp-1-0-00000001",                   // a process that runs, started before the file
-        "notes.tmp-" + ended,                            // not a name that writeFile makes
-        "image2.img.tmp-" + ended + "-0-1234567",        // nor this: the last part has 8 digits
+        "image1.img.tmp-1-0-00000001",                  // a process that runs, started before the file
+        "notes.tmp-" + ended,                           // not a name that writeFile makes
+        "image2.img.tmp-" + ended + "-0-1234567",       // nor this: the last part has 8 digits
         "image3.img.tmp-" + ended + "-x-12345678",
         ".tmp-" + ended + "-0-12345678",
         "image4.img",

@@ -147,16 +147,15 @@ TEST(InputScript, DefaultsAndSkippedLines) {
 }
 
 TEST(InputScript, ManyEventsInOneFrameApplyInFileOrder) {
-    Result<InputScript> script = parseInputScript(
-        R"({"frame": 2, "type": "command", "text": "a"})"
-        "\n"
-        R"({"frame": 2, "type": "mouse_down", "x": 5, "y": 5})"
-        "\n"
-        R"({"frame": 2, "type": "mouse_up", "x": 6, "y": 6})"
-        "\n"
-        R"({"frame": 2, "type": "command", "text": "b"})"
-        "\n"
-        R"({"frame": 4, "type": "command", "text": "c"})");
+    Result<InputScript> script = parseInputScript(R"({"frame": 2, "type": "command", "text": "a"})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "mouse_down", "x": 5, "y": 5})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "mouse_up", "x": 6, "y": 6})"
+                                                  "\n"
+                                                  R"({"frame": 2, "type": "command", "text": "b"})"
+                                                  "\n"
+                                                  R"({"frame": 4, "type": "command", "text": "c"})");
     ASSERT_TRUE(script.ok()) << script.message();
     ScriptRun run{*script, {}, {}};
     run.frame(0);
@@ -247,6 +246,33 @@ TEST(InputScript, MessagesAreOnlyTheTypesTheProgramNames) {
     };
     for (const Case& c : cases) {
         Result<InputScript> bad = parseInputScript(c.line, {"sticker"});
+        ASSERT_FALSE(bad.ok()) << c.line;
+        EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
+    }
+}
+
+// A message type with a field of its own (a dropped file's path) carries that field alone, and an
+// empty path is the line's error rather than a drop of nothing.
+TEST(InputScript, AMessageTypeCarriesTheFieldTheProgramNames) {
+    const std::vector<MessageType> types = {"note", {"drop", "path"}};
+    Result<InputScript> script = parseInputScript(R"({"frame": 1, "type": "drop", "path": "/tmp/picture.png"})", types);
+    ASSERT_TRUE(script.ok()) << script.message();
+    ScriptRun run{*script, {}, {}};
+    run.frame(1);
+    EXPECT_EQ(run.sink.calls, std::vector<std::string>{"drop /tmp/picture.png"});
+
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"frame": 1, "type": "drop", "text": "/tmp/picture.png"})", "unknown field \"text\""},
+        {R"({"frame": 1, "type": "drop"})", "missing \"path\""},
+        {R"({"frame": 1, "type": "drop", "path": ""})", "\"path\" is empty"},
+        {R"({"frame": 1, "type": "note", "path": "x"})", "unknown field \"path\""},
+    };
+    for (const Case& c : cases) {
+        Result<InputScript> bad = parseInputScript(c.line, types);
         ASSERT_FALSE(bad.ok()) << c.line;
         EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
     }

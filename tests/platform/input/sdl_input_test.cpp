@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#include "platform/input/input_recorder.h"
+#include "platform/input/input_script.h"
+#include "tests/support/temp_dir.h"
+
 using namespace platform;
 
 namespace {
@@ -54,8 +58,7 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
     return e;
 }
 
-SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y, float pressure = 1,
-                      SDL_TouchID device = 3) {
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y, float pressure = 1, SDL_TouchID device = 3) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = device;
@@ -142,14 +145,22 @@ TEST(SdlInput, KeysByPlaceWithModifiersApart) {
         Key key;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_Z, Key::Z},
-        {SDL_SCANCODE_1, Key::Digit1},      {SDL_SCANCODE_0, Key::Digit0},
-        {SDL_SCANCODE_F12, Key::F12},       {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
-        {SDL_SCANCODE_RCTRL, Key::RightCtrl}, {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-        {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LALT, Key::LeftAlt},
-        {SDL_SCANCODE_RGUI, Key::RightSuper}, {SDL_SCANCODE_RETURN, Key::Enter},
-        {SDL_SCANCODE_TAB, Key::Tab},       {SDL_SCANCODE_KP_PLUS, Key::Plus},
-        {SDL_SCANCODE_KP_0, Key::Keypad0},  {SDL_SCANCODE_KP_9, Key::Keypad9},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Digit1},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RCTRL, Key::RightCtrl},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_LALT, Key::LeftAlt},
+        {SDL_SCANCODE_RGUI, Key::RightSuper},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_TAB, Key::Tab},
+        {SDL_SCANCODE_KP_PLUS, Key::Plus},
+        {SDL_SCANCODE_KP_0, Key::Keypad0},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
         {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
     };
     for (const Case& c : cases) {
@@ -234,4 +245,65 @@ TEST(SdlInput, TouchesMadeUpFromTheMouseAreDropped) {
     apply(in, fingerEvent(SDL_FINGERDOWN, 0, 0.5f, 0.5f, 1, SDL_MOUSE_TOUCHID));
     EXPECT_EQ(in.touchCount(), 0);
     EXPECT_FALSE(in.mouseHeld(kMouseLeft));
+}
+
+// Recorded as the window's events become input, a run replays into the same input state: what a
+// script of the recording gives is what the events gave, key repeats and made-up mouse left out.
+TEST(SdlInput, RecordedEventsReplayIntoTheSameInput) {
+    testing_support::TempDir dir;
+    long long frame = 0;
+    auto recorder = InputRecorder::create(dir.file("rec.jsonl"), [&] { return frame; });
+    ASSERT_TRUE(recorder.ok()) << recorder.message();
+    setInputRecorder(recorder->get());
+    Input live;
+    std::vector<std::vector<SDL_Event>> frames = {
+        {mouseMotion(10, 20), mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 11, 21)},
+        {mouseMotion(30, 40), mouseMotion(99, 99, SDL_TOUCH_MOUSEID), keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT),
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, 1), wheel(0, 0.25f)},
+        {fingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.25f, 0.5f), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41)},
+        {fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.25f), keyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT)},
+    };
+    std::vector<Input> states;
+    for (frame = 0; frame < static_cast<long long>(frames.size()); ++frame) {
+        live.beginFrame();
+        for (const SDL_Event& e : frames[static_cast<std::size_t>(frame)]) apply(live, e);
+        states.push_back(live);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    apply(live, quit);
+    setInputRecorder(nullptr);
+
+    auto script = loadInputScript(dir.file("rec.jsonl"));
+    ASSERT_TRUE(script.ok()) << script.message();
+    EXPECT_EQ(script->events().back().type, ScriptEvent::Type::Quit);
+    struct Sink : ScriptSink {
+        void onMessage(const std::string&, const std::string&) override {}
+        void onCommand(const std::string&) override {}
+        void onScreenshot(const std::string&) override {}
+        void onQuit() override {}
+    } sink;
+    Input replayed;
+    for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+        replayed.beginFrame();
+        script->applyFrame(f, replayed, sink);
+        const Input& want = states[static_cast<std::size_t>(f)];
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_EQ(replayed.mousePosition(), want.mousePosition());
+        for (int b = 0; b < kMouseButtonCount; ++b) {
+            EXPECT_EQ(replayed.mouseDown(b), want.mouseDown(b));
+            EXPECT_EQ(replayed.mouseUp(b), want.mouseUp(b));
+            EXPECT_EQ(replayed.mouseHeld(b), want.mouseHeld(b));
+        }
+        EXPECT_EQ(replayed.keyDown(Key::LeftShift), want.keyDown(Key::LeftShift));
+        EXPECT_EQ(replayed.keyHeld(Key::LeftShift), want.keyHeld(Key::LeftShift));
+        EXPECT_EQ(replayed.wheelDelta(), want.wheelDelta());
+        ASSERT_EQ(replayed.touchCount(), want.touchCount());
+        for (int t = 0; t < want.touchCount(); ++t) {
+            EXPECT_EQ(replayed.touches()[t].id, want.touches()[t].id);
+            EXPECT_EQ(replayed.touches()[t].position, want.touches()[t].position);
+            EXPECT_EQ(replayed.touches()[t].phase, want.touches()[t].phase);
+            EXPECT_EQ(replayed.touches()[t].pressure, want.touches()[t].pressure);
+        }
+    }
 }

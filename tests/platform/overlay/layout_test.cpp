@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"stretch_with_margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {1, 1}, {10, 10, 780, 580}},
         LayoutCase{"top_strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}, {1, 1}, {0, 540, 800, 60}},
         LayoutCase{"stretch_offset", {0, 0}, {1, 0}, {0.5f, 0}, {30, 0}, {-100, 40}, {1, 1}, {80, 0, 700, 40}},
-        LayoutCase{"scaled_about_pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 50}, {2, 2}, {400, 300, 100, 100}},
+        LayoutCase{
+            "scaled_about_pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 50}, {2, 2}, {400, 300, 100, 100}},
         LayoutCase{"scaled_corner_pivot", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}, {0.5f, 0.5f}, {750, 0, 50, 50}},
         LayoutCase{"mirrored", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 20}, {-1, 1}, {350, 300, 50, 20}}),
     [](const ::testing::TestParamInfo<LayoutCase>& c) { return std::string(c.param.name); });

@@ -73,10 +73,14 @@ TEST_F(TextFieldTest, TypingAndBackspaceWorkOnWholeCharacters) {
 TEST_F(TextFieldTest, BadBytesAndControlCharactersDoNotGetIn) {
     focus();
     overlay.typeText("1\xFF\n\t2");
-    EXPECT_EQ(field.text(), "1\xEF\xBF\xBD" "2");
+    EXPECT_EQ(field.text(),
+              "1\xEF\xBF\xBD"
+              "2");
     field.setCharacterLimit(4);
     overlay.typeText("345");
-    EXPECT_EQ(field.text(), "1\xEF\xBF\xBD" "23");
+    EXPECT_EQ(field.text(),
+              "1\xEF\xBF\xBD"
+              "23");
     overlay.typeText("6");
     EXPECT_EQ(changes.size(), 2u);
 }

@@ -11,7 +11,9 @@ namespace {
 struct Stroke {
     int count = 2;
     Vec2 start{1, 2};
-    static constexpr auto fields() { return std::tuple{field("count", &Stroke::count), field("start", &Stroke::start)}; }
+    static constexpr auto fields() {
+        return std::tuple{field("count", &Stroke::count), field("start", &Stroke::start)};
+    }
 };
 
 // Declared in an order other than alphabetical, to see that the order is kept.
@@ -28,12 +30,11 @@ struct Sample {
     std::vector<Stroke> strokes;
     Stroke last;
     static constexpr auto fields() {
-        return std::tuple{field("zeta", &Sample::zeta),       field("alpha", &Sample::alpha),
-                          field("mid", &Sample::mid),         field("flag", &Sample::flag),
-                          field("name", &Sample::name),       field("color", &Sample::color),
-                          field("axis", &Sample::axis),       field("uv", &Sample::uv),
-                          field("weights", &Sample::weights), field("strokes", &Sample::strokes),
-                          field("last", &Sample::last)};
+        return std::tuple{
+            field("zeta", &Sample::zeta),       field("alpha", &Sample::alpha), field("mid", &Sample::mid),
+            field("flag", &Sample::flag),       field("name", &Sample::name),   field("color", &Sample::color),
+            field("axis", &Sample::axis),       field("uv", &Sample::uv),       field("weights", &Sample::weights),
+            field("strokes", &Sample::strokes), field("last", &Sample::last)};
     }
 };
 
@@ -158,12 +159,14 @@ TEST(JsonRecord, SkippedKeysAreNamedAndCanTakeADefault) {
     Sample read;
     read.zeta = 7;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(fromJsonWithDefaults(R"({"zeta":true, "name":"kept", "alpha":"x"})", read, defaults, "sample.json").ok());
+    ASSERT_TRUE(
+        fromJsonWithDefaults(R"({"zeta":true, "name":"kept", "alpha":"x"})", read, defaults, "sample.json").ok());
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read.zeta, 42);
     EXPECT_EQ(read.name, "kept");
     EXPECT_EQ(read.alpha, 0.5f);
-    EXPECT_NE(log.find("sample.json: \"zeta\" is not a whole number within range; 42 is used"), std::string::npos) << log;
+    EXPECT_NE(log.find("sample.json: \"zeta\" is not a whole number within range; 42 is used"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("sample.json: \"alpha\" is not a number within range; 0.5 is used"), std::string::npos) << log;
     EXPECT_FALSE(fromJsonWithDefaults("{\"zeta\": 1e400}", read, defaults, "sample.json").ok())
         << "a number beyond a double is no JSON text";

@@ -17,7 +17,8 @@ std::uint32_t crc32Of(ByteView bytes) {
 }
 
 void putU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Rewrites the checksum, as a hostile package would, so the checks behind it are reached.
@@ -30,8 +31,9 @@ AssetPackage samplePackage() {
     EXPECT_TRUE(package.add("draw0", AssetKind::Text, bytesOf(R"({"size":200})")).ok());
     EXPECT_TRUE(package.add("draw0", AssetKind::Image, *encodePng(preview)).ok());
     EXPECT_TRUE(package.add("paint_program", AssetKind::Text, bytesOf("#version 450\n")).ok());
-    EXPECT_TRUE(package.add("test", AssetKind::Material,
-                            bytesOf(R"({"program":"paint_program","floats":{"_X":0.5},"ints":{"m_type":2},
+    EXPECT_TRUE(package
+                    .add("test", AssetKind::Material,
+                         bytesOf(R"({"program":"paint_program","floats":{"_X":0.5},"ints":{"m_type":2},
                                         "colors":{"_Color":[1,1,1,0]},"textures":{"_tex":"draw0"}})"))
                     .ok());
     EXPECT_TRUE(package.add("NewComputeShader", AssetKind::ComputeProgram, bytesOf("void main() {}")).ok());
@@ -85,10 +87,10 @@ TEST(AssetPackage, HostileHeadersAndTablesFailCleanly) {
         bool reseal;
     };
     // Entry 0's record starts at 24: kind, name offset, name length, data offset, data length.
-    for (const Case& c : {Case{"damaged byte", 200, 0x41, false},  Case{"version", 8, 2, true},
+    for (const Case& c : {Case{"damaged byte", 200, 0x41, false}, Case{"version", 8, 2, true},
                           Case{"huge count", 12, 0xffffffffu, true}, Case{"count past the end", 12, 1000, true},
-                          Case{"unknown kind", 24, 9, true},       Case{"name inside the table", 28, 24, true},
-                          Case{"empty name", 32, 0, true},         Case{"name length", 32, 0xfffffff0u, true},
+                          Case{"unknown kind", 24, 9, true}, Case{"name inside the table", 28, 24, true},
+                          Case{"empty name", 32, 0, true}, Case{"name length", 32, 0xfffffff0u, true},
                           Case{"data offset", 36, 0xfffffff0u, true}, Case{"data length", 40, 0xffffffffu, true}}) {
         Bytes bytes = good;
         if (c.offset == 200)

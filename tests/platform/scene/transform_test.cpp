@@ -62,12 +62,14 @@ TEST(Transform, RefusesAParentInsideItsOwnSubtree) {
 }
 
 TEST(Quat, EulerAnglesRoundTrip) {
-    const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {46.68f, 59.5f, 0}, {10, 200, 300}, {350, 10, 5}};
+    const Vec3 cases[] = {{0, 0, 0},          {30, 0, 0},     {0, 45, 0},  {0, 0, 60},
+                          {46.68f, 59.5f, 0}, {10, 200, 300}, {350, 10, 5}};
     for (Vec3 e : cases) {
         Quat q = Quat::fromEuler(e);
         Quat back = Quat::fromEuler(q.toEuler());
         // Two quaternions are the same rotation when they turn a probe vector alike.
-        for (Vec3 probe : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) expectNear(q.rotate(probe), back.rotate(probe));
+        for (Vec3 probe : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}})
+            expectNear(q.rotate(probe), back.rotate(probe));
     }
     expectNear(Quat::fromEuler({30, 0, 0}).toEuler(), {30, 0, 0});
 }

@@ -32,14 +32,14 @@ TEST(SystemLanguage, ComesFromTheLocaleName) {
         const char* locale;
         Language language;
     };
-    for (const Case& c : {Case{"zh_CN.UTF-8", Language::ChineseSimplified}, Case{"zh_SG", Language::ChineseSimplified},
-                          Case{"zh-Hans", Language::ChineseSimplified}, Case{"zh_Hans_HK", Language::ChineseSimplified},
-                          Case{"zh", Language::ChineseSimplified}, Case{"zh_TW.Big5", Language::ChineseTraditional},
-                          Case{"zh_HK", Language::ChineseTraditional}, Case{"zh-Hant-CN", Language::ChineseTraditional},
-                          Case{"en_GB@euro", Language::English}, Case{"C", Language::English},
-                          Case{"C.UTF-8", Language::English}, Case{"POSIX", Language::English},
-                          Case{"", Language::English}, Case{"fr_FR.UTF-8", Language::Other},
-                          Case{"zu_ZA", Language::Other}})
+    for (const Case& c :
+         {Case{"zh_CN.UTF-8", Language::ChineseSimplified}, Case{"zh_SG", Language::ChineseSimplified},
+          Case{"zh-Hans", Language::ChineseSimplified}, Case{"zh_Hans_HK", Language::ChineseSimplified},
+          Case{"zh", Language::ChineseSimplified}, Case{"zh_TW.Big5", Language::ChineseTraditional},
+          Case{"zh_HK", Language::ChineseTraditional}, Case{"zh-Hant-CN", Language::ChineseTraditional},
+          Case{"en_GB@euro", Language::English}, Case{"C", Language::English}, Case{"C.UTF-8", Language::English},
+          Case{"POSIX", Language::English}, Case{"", Language::English}, Case{"fr_FR.UTF-8", Language::Other},
+          Case{"zu_ZA", Language::Other}})
         EXPECT_EQ(languageOfLocale(c.locale), c.language) << c.locale;
 }
 

@@ -14,7 +14,8 @@ GlyphBitmap patterned(int id, int w, int h) {
     b.advance = static_cast<float>(w);
     b.coverage.resize(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.coverage[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(id * 7 + y * 3 + x + 1);
+        for (int x = 0; x < w; ++x)
+            b.coverage[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(id * 7 + y * 3 + x + 1);
     return b;
 }
 

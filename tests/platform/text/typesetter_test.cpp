@@ -96,21 +96,29 @@ TEST_P(TypesetterAlignTest, PlacesTheBlockInTheBox) {
     const Extent e = extentOf(layout);
     const float lineHeight = layout.lineHeight;
     switch (GetParam().h) {
-    case HorizontalAlignment::Left: EXPECT_NEAR(e.minX, box.x, 3); break;
-    case HorizontalAlignment::Center: EXPECT_NEAR((e.minX + e.maxX) / 2, box.x + box.width / 2, 3); break;
-    case HorizontalAlignment::Right: EXPECT_NEAR(e.maxX, box.x + box.width, 3); break;
+        case HorizontalAlignment::Left:
+            EXPECT_NEAR(e.minX, box.x, 3);
+            break;
+        case HorizontalAlignment::Center:
+            EXPECT_NEAR((e.minX + e.maxX) / 2, box.x + box.width / 2, 3);
+            break;
+        case HorizontalAlignment::Right:
+            EXPECT_NEAR(e.maxX, box.x + box.width, 3);
+            break;
     }
     const float top = box.y + box.height;
     switch (GetParam().v) {
-    case VerticalAlignment::Top:
-        EXPECT_LE(e.maxY, top);
-        EXPECT_GT(e.maxY, top - 0.4f * lineHeight);
-        break;
-    case VerticalAlignment::Middle: EXPECT_NEAR((e.minY + e.maxY) / 2, box.y + box.height / 2, 0.25f * lineHeight); break;
-    case VerticalAlignment::Bottom:
-        EXPECT_GE(e.minY, box.y);
-        EXPECT_LT(e.minY, box.y + 0.4f * lineHeight);
-        break;
+        case VerticalAlignment::Top:
+            EXPECT_LE(e.maxY, top);
+            EXPECT_GT(e.maxY, top - 0.4f * lineHeight);
+            break;
+        case VerticalAlignment::Middle:
+            EXPECT_NEAR((e.minY + e.maxY) / 2, box.y + box.height / 2, 0.25f * lineHeight);
+            break;
+        case VerticalAlignment::Bottom:
+            EXPECT_GE(e.minY, box.y);
+            EXPECT_LT(e.minY, box.y + 0.4f * lineHeight);
+            break;
     }
     for (const GlyphQuad& q : layout.quads) {
         EXPECT_GE(q.screen.x, box.x - 1);
@@ -118,17 +126,16 @@ TEST_P(TypesetterAlignTest, PlacesTheBlockInTheBox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNine, TypesetterAlignTest,
-    ::testing::Values(AlignCase{HorizontalAlignment::Left, VerticalAlignment::Top},
-                      AlignCase{HorizontalAlignment::Center, VerticalAlignment::Top},
-                      AlignCase{HorizontalAlignment::Right, VerticalAlignment::Top},
-                      AlignCase{HorizontalAlignment::Left, VerticalAlignment::Middle},
-                      AlignCase{HorizontalAlignment::Center, VerticalAlignment::Middle},
-                      AlignCase{HorizontalAlignment::Right, VerticalAlignment::Middle},
-                      AlignCase{HorizontalAlignment::Left, VerticalAlignment::Bottom},
-                      AlignCase{HorizontalAlignment::Center, VerticalAlignment::Bottom},
-                      AlignCase{HorizontalAlignment::Right, VerticalAlignment::Bottom}));
+INSTANTIATE_TEST_SUITE_P(AllNine, TypesetterAlignTest,
+                         ::testing::Values(AlignCase{HorizontalAlignment::Left, VerticalAlignment::Top},
+                                           AlignCase{HorizontalAlignment::Center, VerticalAlignment::Top},
+                                           AlignCase{HorizontalAlignment::Right, VerticalAlignment::Top},
+                                           AlignCase{HorizontalAlignment::Left, VerticalAlignment::Middle},
+                                           AlignCase{HorizontalAlignment::Center, VerticalAlignment::Middle},
+                                           AlignCase{HorizontalAlignment::Right, VerticalAlignment::Middle},
+                                           AlignCase{HorizontalAlignment::Left, VerticalAlignment::Bottom},
+                                           AlignCase{HorizontalAlignment::Center, VerticalAlignment::Bottom},
+                                           AlignCase{HorizontalAlignment::Right, VerticalAlignment::Bottom}));
 
 TEST_F(TypesetterTest, WrapsToTheBoxWidthInBothScripts) {
     for (const char* text : {"The quick brown fox jumps over the lazy dog", "打开作品，松开手指取消操作。"}) {
@@ -147,7 +154,10 @@ TEST_F(TypesetterTest, WrapsToTheBoxWidthInBothScripts) {
 }
 
 TEST_F(TypesetterTest, BadBytesDrawAsReplacementGlyphs) {
-    const TextLayout layout = ts().layout("a\xFF" "b", 20, Rect{0, 0, 200, 40}, {});
+    const TextLayout layout = ts().layout(
+        "a\xFF"
+        "b",
+        20, Rect{0, 0, 200, 40}, {});
     EXPECT_EQ(layout.quads.size(), 3u);
 }
 

@@ -26,10 +26,12 @@ namespace {
 // as the frame loop does: the components' fixed steps, then the tasks waiting for one.
 class ToastTest : public ::testing::Test {
 protected:
-    PanelScene world;
-    platform::Scene& scene = world.scene;
+    // The overlay outlives the scene, as the engine's does: the panel takes its picture off it
+    // when the scene goes.
     platform::Overlay overlay;
     platform::Element& item = overlay.addCanvas("notes").add<platform::Element>("Canvas_item");
+    PanelScene world;
+    platform::Scene& scene = world.scene;
     platform::SceneObject& buffer = scene.create("buffer");
     NoteToast& toast = buffer.addComponent<NoteToast>();
     // The task clock only runs forward, across the tests too.

@@ -46,7 +46,7 @@ const std::vector<StringCase> kCases = {
     {"Oil(50%)", "Oil(50%)", "油画颜料(半覆盖)"},
     {"Water Color", "Water Color", "水彩"},
     {"Export to PNG", "Export to PNG", "导出为PNG"},
-    {"uniform", "uniform", "uniform"},    // case counts
+    {"uniform", "uniform", "uniform"},     // case counts
     {"Uniform ", "Uniform ", "Uniform "},  // spaces count
     {"Saved.", "Saved.", "Saved."},
     {"油画颜料(半覆盖)", "油画颜料(半覆盖)", "油画颜料(半覆盖)"},  // a stored Chinese preset id
@@ -66,10 +66,8 @@ TEST_F(StringsTest, TextsInBothLanguages) {
 
 TEST_F(StringsTest, OnlySimplifiedChineseSpeaksChinese) {
     const std::vector<std::pair<platform::Language, std::string>> cases = {
-        {platform::Language::ChineseSimplified, "细腻度"},
-        {platform::Language::ChineseTraditional, "Delicacy"},
-        {platform::Language::English, "Delicacy"},
-        {platform::Language::Other, "Delicacy"},
+        {platform::Language::ChineseSimplified, "细腻度"}, {platform::Language::ChineseTraditional, "Delicacy"},
+        {platform::Language::English, "Delicacy"},         {platform::Language::Other, "Delicacy"},
         {platform::Language::ChineseSimplified, "细腻度"},  // asked again at every call
     };
     for (const auto& [language, text] : cases) {

@@ -4,5 +4,5 @@
 
 #include "ui/toast.h"
 #include "ui/strings/strings.h"
-#  include <scene/show.h>
+#include <scene/show.h>
 #include "../app/application.h"

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/codecs/png_codec.h"
+#include "platform/files/file_system.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::gessoExecutable;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+using testing_support::readPng;
+
+namespace {
+
+int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image.at(x1, y1)[c]) - int(image.at(x2, y2)[c])));
+    return d;
+}
+
+// A window manager's close: the WM_DELETE_WINDOW message of the window's protocols, sent to the
+// window as a window manager sends it (bare Xvfb has no window manager). Through libX11 from
+// Python, so that the test needs no X headers of its own.
+const char* const kSendClose = R"py(
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+e = Event()
+e.message.type = 33
+e.message.display = d
+e.message.window = int(sys.argv[1])
+e.message.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.message.format = 32
+e.message.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+for _ in range(int(sys.argv[2])):
+    x.XSendEvent(d, e.message.window, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+)py";
+
+// A new user's session: the program starts in a window, a mouse stroke is painted across it
+// (repeated a few times, so that some fall after the start-up's input cool-down), the title is
+// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row,
+// as an impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
+const char* const kPaintAndClose = R"sh(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+sleep 3
+for round in 1 2 3 4 5; do
+  xdotool mousemove --window "$window" 150 240 mousedown 1
+  for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
+    xdotool mousemove --window "$window" "$x" 240
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.5
+done
+echo "title: $(xdotool getwindowname "$window")"
+xdotool windowsize "$window" 800 600
+sleep 2
+if [ "$4" = close ]; then python3 -c "$5" "$window" 2; else kill -TERM "$pid"; fi
+for i in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "still running after the close"; kill -KILL "$pid"; exit 3; fi
+wait "$pid"
+)sh";
+
+}  // namespace
+
+// Closing the window with strokes that no file holds writes the autosave before the program
+// ends; the next start's "paper_screen" brings the stroke back.
+TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/python3"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    for (const char* how : {"close", "term"}) {
+        SCOPED_TRACE(how);
+        TempDir dir;
+        auto run =
+            runProgram("/usr/bin/xvfb-run",
+                       {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh", gessoExecutable(),
+                        dir.file("data"), dir.file("cache"), how, kSendClose, dir.file("closed.png")},
+                       300);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // The title names the unsaved painting with its mark.
+        EXPECT_NE(run.output.find("title: *"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("close: the autosave is written first"), std::string::npos) << run.output;
+        ASSERT_TRUE(platform::fileExists(dir.file("data") + "/lib/_save.img")) << run.output;
+
+        // The larger window laid the screen out again around the same painting: the sheet of
+        // the 640 x 480 start fills the 800 x 600 window, the stroke 1.25 times as far out.
+        // (The screenshot of the last frame is the close's: a signal ends the run between frames.)
+        if (std::string(how) == "close") {
+            platform::Image closed = readPng(dir.file("closed.png"));
+            ASSERT_EQ(closed.width, 800);
+            ASSERT_EQ(closed.height, 600);
+            int kept = 0, along = 0;
+            for (int x = 250; x <= 550; x += 25, ++along)
+                if (channelDifference(closed, x, 300, x, 125) > 40) ++kept;
+            EXPECT_GE(kept, along - 2) << kept << " of " << along << " samples along the stroke after the resize";
+        }
+        // The settings remember the window's size for the next start.
+        auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
+        ASSERT_TRUE(settings);
+        const nlohmann::json json = nlohmann::json::parse(*settings, nullptr, false);
+        EXPECT_EQ(json.value("window_width", 0), 800) << *settings;
+        EXPECT_EQ(json.value("window_height", 0), 600) << *settings;
+
+        // The next start, headless on a screen of the window's size, resumes the autosave.
+        {
+            std::ofstream script(dir.file("resume.jsonl"));
+            script << R"({"frame": 200, "type": "command", "text": "paper_screen"})"
+                   << "\n";
+            script << R"({"frame": 240, "type": "screenshot", "path": ")" << dir.file("resumed.png") << "\"}\n";
+        }
+        auto resumed =
+            runProgram(gessoExecutable(), {"--headless", "--screen", "640x480", "--data-dir", dir.file("data"),
+                                           "--cache-dir", dir.file("cache"), "--script", dir.file("resume.jsonl")});
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+        platform::Image image = readPng(dir.file("resumed.png"));
+        ASSERT_EQ(image.width, 640);
+        int painted = 0, samples = 0;
+        for (int x = 200; x <= 440; x += 20, ++samples)
+            if (channelDifference(image, x, 240, x, 100) > 40) ++painted;
+        EXPECT_GE(painted, samples - 2) << painted << " of " << samples << " samples along the stroke came back";
+    }
+}
+
+namespace {
+
+// Starts the program in a window with the settings file given, reads the window's place once it
+// shows, and lets the run end by its frame limit.
+const char* const kReadPlace = R"sh(
+mkdir -p "$2" && printf '%s' "$4" > "$2/systemInfo.json"
+"$1" --data-dir "$2" --cache-dir "$3" --frames 400 &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+sleep 2
+xdotool getwindowgeometry "$window"
+wait "$pid"
+)sh";
+
+}  // namespace
+
+// The next start puts the window where the settings remember it, moved onto the screen there is.
+TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    struct Case {
+        const char* settings;
+        const char* position;
+        const char* size;
+    };
+    const Case cases[] = {
+        {R"({"window_x": 100, "window_y": 60, "window_width": 700, "window_height": 500})", "Position: 100,60",
+         "Geometry: 700x500"},
+        // Remembered on a larger screen to the right: onto the 1024 x 768 one, as large as it.
+        {R"({"window_x": 1800, "window_y": 200, "window_width": 1600, "window_height": 1000})", "Position: 0,0",
+         "Geometry: 1024x768"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        TempDir dir;
+        auto run = runProgram("/usr/bin/xvfb-run",
+                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kReadPlace, "sh",
+                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.settings},
+                              300);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.position), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.size), std::string::npos) << run.output;
+    }
+}
+
+namespace {
+
+// Presses F11 the given number of times in a window that runs a fixed number of frames.
+const char* const kToggleFullScreen = R"sh(
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 900 --screenshot "$5" &
+pid=$!
+window=""
+while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+  window=$(xdotool search --name gesso | head -n 1)
+  sleep 0.1
+done
+sleep 2
+for i in $(seq 1 "$4"); do
+  xdotool key --window "$window" F11
+  sleep 1.5
+done
+wait "$pid"
+)sh";
+
+}  // namespace
+
+// F11 takes the window to full screen, where the screen is laid out at the display's size, and
+// back to its place; the settings remember full screen and the place to come back to.
+TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    struct Case {
+        const char* presses;
+        int fullScreen;
+        int width, height;  // of the last frame
+    };
+    for (const Case& c : {Case{"1", 1, 1024, 768}, Case{"2", 0, 640, 480}}) {
+        SCOPED_TRACE(std::string("F11 pressed ") + c.presses + " times");
+        TempDir dir;
+        auto run = runProgram("/usr/bin/xvfb-run",
+                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh",
+                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png")},
+                              300);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const platform::Image last = readPng(dir.file("last.png"));
+        EXPECT_EQ(last.width, c.width);
+        EXPECT_EQ(last.height, c.height);
+        auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
+        ASSERT_TRUE(settings);
+        const nlohmann::json json = nlohmann::json::parse(*settings, nullptr, false);
+        EXPECT_EQ(json.value("window_full_screen", -1), c.fullScreen) << *settings;
+        EXPECT_EQ(json.value("window_width", 0), 640) << *settings;
+        EXPECT_EQ(json.value("window_height", 0), 480) << *settings;
+    }
+}
