@@ -578,6 +578,8 @@ public:
     // "color": the colour plane shown or hidden; "colors_button": the other colour panel.
     void toggleColourPlane();
     void swapColourPanels();
+    // "hide_interface": the fixed panels taken off the screen, or brought back.
+    void toggleInterface();
     platform::Task drawImage(int unused);
 
     // --- Documents (documents.cpp) -------------------------------------------------------------------------

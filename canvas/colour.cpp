@@ -46,8 +46,10 @@ void bufferTemp::relist_ui() {
     if (draw_image > 0) return;
     // A colour sampled from an image lives in the buffers only: refilling them with the plain
     // colour would throw the sample away at the first refresh after the pick.
-    if (m_useImage < 1) refillColour(m_color);
-    else pushBrushColour();
+    if (m_useImage < 1)
+        refillColour(m_color);
+    else
+        pushBrushColour();
     const platform::Vec3 hsv = rgbToHsv(m_color);
     for (const char* name : {"_index", "_plane"})
         if (PointerReceiver* alternative = receiverOf(scene().find(name))) {
@@ -135,6 +137,15 @@ void bufferTemp::toggleColourPlane() {
     if (ScreenLayout* layout = layoutOf(*this)) layout->placeColourPlane(*this, !wasShown);
 }
 
+void bufferTemp::toggleInterface() {
+    ScreenLayout* layout = layoutOf(*this);
+    if (!layout) return;
+    // The picker closes with the panels.
+    if (showColors != 0 && layout->interfaceShown()) toggleColourPlane();
+    layout->showInterface(*this, !layout->interfaceShown());
+    relist_ui();
+}
+
 void bufferTemp::swapColourPanels() {
     if (ScreenLayout* layout = layoutOf(*this)) layout->swapColourPanels(*this);
     relist_ui();
@@ -163,10 +174,9 @@ void bufferTemp::hideColourPlane() {
     if (receiver && receiver->mouse_t >= 1) return;
     const float height = receiver ? receiver->extent().y : 0;
     const platform::ScreenInfo& screen = platform::screen();
-    plane->transform().setPosition({-100,
-                                    screenYtoGame(static_cast<float>(screen.height)) - 2.4f * m_ui_width -
-                                        0.5f * height - screen_rect.y,
-                                    0.1f});
+    plane->transform().setPosition(
+        {-100, screenYtoGame(static_cast<float>(screen.height)) - 2.4f * m_ui_width - 0.5f * height - screen_rect.y,
+         0.1f});
 }
 
 }  // namespace gesso

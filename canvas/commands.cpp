@@ -107,6 +107,8 @@ void bufferTemp::onButton(const std::string& command) {
         toggleColourPlane();
     } else if (command == "colors_button") {
         swapColourPanels();
+    } else if (command == "hide_interface") {
+        toggleInterface();
     } else if (command == "picker" || command == "picker_image") {
         m_act = command == "picker" ? 1 : 2;
         relist_ui();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/vec.h"
 #include "platform/scene/component.h"
 
 namespace platform {
@@ -33,6 +34,13 @@ public:
     virtual void showEngineColour(bufferTemp& engine) = 0;
     // The overlay colour panel and the plane trade places.
     virtual void swapColourPanels(bufferTemp& engine) = 0;
+    // Where a fitted sheet of this aspect (width over height) shows whole and largest with no
+    // fixed panel over it: a rectangle of the screen in pixels, origin bottom left. The screen
+    // is laid out first when it has changed since the last layout.
+    virtual platform::Rect freeArea(bufferTemp& engine, float aspect) = 0;
+    // The fixed panels shown, or all taken off the screen for a look at the painting alone.
+    virtual void showInterface(bufferTemp& engine, bool shown) = 0;
+    virtual bool interfaceShown() const = 0;
 };
 
 }  // namespace gesso

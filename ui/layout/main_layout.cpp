@@ -6,6 +6,8 @@
 // [SECTION] Top-right buttons
 // [SECTION] Toolbars
 // [SECTION] Colour swatch and plane
+// [SECTION] Free area
+// [SECTION] The interface shown and hidden
 // [SECTION] Settings pages
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "ui/panels/ui_tools.h"
 #include "ui/picker/colour_panel.h"
 #include "ui/picker/ui_plane.h"
+#include "ui/picker/ui_slider.h"
 #include "ui/templates/interface_templates.h"
 
 namespace gesso {
@@ -43,8 +46,7 @@ constexpr float kCornerScale = 0.076f;
 ui_touch* panelOf(SceneObject* o) { return o ? o->getComponent<ui_touch>() : nullptr; }
 
 // A toolbar button: its own icon material, the icon at the density, adopted under its command.
-void addToolButton(ui_tools& bar, const std::string& command, std::string_view icon, float B, Vec2 pivot,
-                   float dpi) {
+void addToolButton(ui_tools& bar, const std::string& command, std::string_view icon, float B, Vec2 pivot, float dpi) {
     auto material = bar.material_button ? std::make_shared<platform::Material>(*bar.material_button)
                                         : makeUiMaterial(bar.scene(), kIconProgram);
     if (material) {
@@ -137,6 +139,8 @@ SliderBand sliderColumnBand(const ScreenMetrics& m, int n, float room) {
 void MainLayout::layoutScreen(bufferTemp& engine) {
     const ScreenMetrics m = ScreenMetrics::current(engine);
     if (m.W <= 0 || m.H <= 0) return;
+    m_laidOutFor = platform::screen();
+    m_laidOut = true;
     // The side toolbar first: the slider column keeps below it, and the swatch beside it.
     m_sideButton = 0;
     const float sideLength = layoutSideToolbar(engine, m);
@@ -179,12 +183,25 @@ void MainLayout::layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, 
         ui_touch* slider = panelOf(engine.scene().find(names[n - 1]));
         if (!slider) continue;
         const SliderBand band = sliderColumnBand(m, n, room);
-        slider->m_rect = {0, 0, m.u, band.length};
-        if (n == 3 && slider->m_direction == 0) slider->m_rect = {0, 0, band.length, m.u};
+        // The knob (1.1u across) stands out past the track's sides and, at the values' ends,
+        // past its ends: the track is shortened and moved in so that the knob stays inside the
+        // column's band and the safe area at every value, and never meets a neighbour's knob.
+        const bool upright = !(n == 3 && slider->m_direction == 0);
+        // A band too short for a knob of the base size takes a narrower track, at least twice
+        // as long as its knob.
+        const float across = std::min(m.u, band.length / (2 * ui_slider::knobSide(1, 1, 0)));
+        const float side = ui_slider::knobSide(1, across, 0);
+        const float endClear = upright ? 0.03f : 0.07f;
+        float length = (band.length - side) / (1 - 2 * endClear);
+        if (length <= 0 || 0.5f * side <= endClear * length) length = band.length;
+        const float overEnd = std::max(0.0f, 0.5f * side - endClear * length);
+        const float overSide = 0.5f * (side - across);
+        slider->m_rect = upright ? platform::Rect{0, 0, across, length} : platform::Rect{0, 0, length, across};
         if (n == 2 && engine.houdu_scale != 0)
             slider->m_speed = std::pow(engine.m_heightMapRate, 1 / engine.houdu_scale);
-        slider->transform().setPosition({bufferTemp::screenXtoGame(m.safe.x),
-                                         bufferTemp::screenYtoGame(m.safe.y) + band.top, m.z});
+        const float x = bufferTemp::screenXtoGame(m.safe.x) + (upright ? overSide : overEnd);
+        const float top = bufferTemp::screenYtoGame(m.safe.y) + band.top - (upright ? overEnd : overSide);
+        slider->transform().setPosition({x, top, m.z});
         slider->relist();
     }
 }
@@ -200,10 +217,12 @@ void MainLayout::layoutPresentationButton(bufferTemp& engine, const ScreenMetric
                       &button->object());
     replaceMeshCollider(button->object());
     if (button->material_button)
-        if (auto icon = iconTexture(engine.scene(), "showScene", m.dpi)) button->material_button->setTexture("_tex", icon);
+        if (auto icon = iconTexture(engine.scene(), "showScene", m.dpi))
+            button->material_button->setTexture("_tex", icon);
     // The icon over the frame's middle (the frame hangs left and down from the position).
     const float w = button->m_rect.width, h = button->m_rect.height;
-    button->m_button = button->set_ui(0, 0, 0.75f * w, 0.75f * h, button->material_button, {0.5f, 0.5f}, button->m_button);
+    button->m_button =
+        button->set_ui(0, 0, 0.75f * w, 0.75f * h, button->material_button, {0.5f, 0.5f}, button->m_button);
     button->m_button->setName("showScene_icon");
     if (button->m_button->transform().parent() != &button->transform())
         button->m_button->transform().setParent(&button->transform(), false);
@@ -249,8 +268,8 @@ void MainLayout::layoutMainToolbar(bufferTemp& engine, const ScreenMetrics& m) {
     if (!bar) return;
     const float B = toolbarButtonSize(m);
     emptyToolbar(*bar);
-    for (auto [name, icon] : {std::pair{"showScene", "showScene"}, {"drawType", "drawType"}, {"showImage", "folder"},
-                              {"sys", "system"}})
+    for (auto [name, icon] :
+         {std::pair{"showScene", "showScene"}, {"drawType", "drawType"}, {"showImage", "folder"}, {"sys", "system"}})
         addToolButton(*bar, name, icon, B, {0.5f, 0}, m.dpi);
     SceneObject* size = engine.scene().find("slider_size");
     if (!m.tall && size) {
@@ -261,8 +280,8 @@ void MainLayout::layoutMainToolbar(bufferTemp& engine, const ScreenMetrics& m) {
         bar->addButton("slider_size", size, {0, -0.5f, 5 * B, 0.7f * B}, 1);
     }
     const float n = static_cast<float>(bar->m_list.size());
-    const float L = m.tall ? 0.4f * B + 0.85f * B * n + 0.05f * (n - 1)
-                           : 0.4f * B + 5 * B + 0.85f * B * (n - 1) + 0.05f * (n - 2);
+    const float L =
+        m.tall ? 0.4f * B + 0.85f * B * n + 0.05f * (n - 1) : 0.4f * B + 5 * B + 0.85f * B * (n - 1) + 0.05f * (n - 2);
     bar->m_rect = {0, 0, L, B};
     bar->transform().setLocalPosition({-L / 2, bufferTemp::screenYtoGame(m.safe.y) + B / 2, m.z});
     selectTool(*bar, engine, true);
@@ -278,8 +297,13 @@ float MainLayout::layoutSideToolbar(bufferTemp& engine, const ScreenMetrics& m) 
     engine.m_tools_ex = o;
     const float B = toolbarButtonSize(m);
     emptyToolbar(*bar);
-    for (auto [name, icon] : {std::pair{"back", "back"}, {"next", "next"}, {"picker_image", "picker_image"},
-                              {"picker", "picker"}, {"draw", "brushes"}, {"e", "e"}, {"daub", "daub"}})
+    for (auto [name, icon] : {std::pair{"back", "back"},
+                              {"next", "next"},
+                              {"picker_image", "picker_image"},
+                              {"picker", "picker"},
+                              {"draw", "brushes"},
+                              {"e", "e"},
+                              {"daub", "daub"}})
         addToolButton(*bar, name, icon, B, {0, 0.5f}, m.dpi);
     SceneObject* size = engine.scene().find("slider_size");
     if (m.tall && size && engine.m_canvasType >= 2) {
@@ -380,14 +404,124 @@ void MainLayout::swapColourPanels(bufferTemp& engine) {
     if (engine.showColors != 0) placeColourPlane(engine, true);
 }
 
+// [SECTION] Free area ------------------------------------------------------------------------------------------
+
+std::vector<platform::Rect> MainLayout::fixedPanelBoxes(bufferTemp& engine) {
+    const platform::ScreenInfo& screen = platform::screen();
+    const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
+    std::vector<platform::Rect> boxes;
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    platform::Scene& scene = engine.scene();
+    for (const char* name : {"ui_tools", "ui_tools_ex", "showScene_"})
+        if (ui_touch* p = panelOf(scene.find(name)))
+            add(p->ui_start_x * W, p->ui_start_y * H, p->ui_x * W, p->ui_y * H);
+    for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"}) {
+        SceneObject* o = scene.find(name);
+        if (auto* slider = o ? o->getComponent<ui_slider>() : nullptr) {
+            const platform::Rect r = slider->screenBox();
+            add(r.x, r.y, r.x + r.width, r.y + r.height);
+        }
+    }
+    // The swatch hangs right and down from its position.
+    if (ui_touch* swatch = panelOf(scene.find("color"))) {
+        const Vec3 at = swatch->transform().position();
+        add(bufferTemp::gameXtoScreen(at.x), bufferTemp::gameYtoScreen(at.y - swatch->m_rect.height),
+            bufferTemp::gameXtoScreen(at.x + swatch->m_rect.width), bufferTemp::gameYtoScreen(at.y));
+    }
+    if (platform::Overlay* overlay = platform::currentOverlay())
+        for (const char* name : {"layer_button", "paintButton"})
+            if (platform::Element* e = overlay->find(name); e && e->activeInHierarchy()) {
+                const platform::Rect r = e->screenRect();
+                add(r.x, r.y, r.x + r.width, r.y + r.height);
+            }
+    return boxes;
+}
+
+platform::Rect MainLayout::freeArea(bufferTemp& engine, float aspect) {
+    const platform::ScreenInfo& screen = platform::screen();
+    if (!m_laidOut || screen.width != m_laidOutFor.width || screen.height != m_laidOutFor.height ||
+        screen.dpi != m_laidOutFor.dpi || !(screen.safeArea == m_laidOutFor.safeArea))
+        layoutScreen(engine);
+    const ScreenMetrics m = ScreenMetrics::current(engine);
+    const platform::Rect safe = m.safe;
+    if (m.W <= 0 || m.H <= 0 || aspect <= 0) return safe;
+    // A gap between the sheet and the panels, a fifth of the base size.
+    const float gap = bufferTemp::gameXtoScreen(0.2f * m.u) - bufferTemp::gameXtoScreen(0);
+    std::vector<platform::Rect> boxes = fixedPanelBoxes(engine);
+    const float right = safe.x + safe.width, top = safe.y + safe.height;
+    std::vector<float> xs = {safe.x, right}, ys = {safe.y, top};
+    for (platform::Rect& b : boxes) {
+        b = {b.x - gap, b.y - gap, b.width + 2 * gap, b.height + 2 * gap};
+        xs.push_back(std::clamp(b.x, safe.x, right));
+        xs.push_back(std::clamp(b.x + b.width, safe.x, right));
+        ys.push_back(std::clamp(b.y, safe.y, top));
+        ys.push_back(std::clamp(b.y + b.height, safe.y, top));
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    auto clear = [&](float x0, float y0, float x1, float y1) {
+        for (const platform::Rect& b : boxes)
+            if (x0 < b.x + b.width && b.x < x1 && y0 < b.y + b.height && b.y < y1) return false;
+        return true;
+    };
+    // Of the rectangles between the panels' edges that no panel meets, the one that shows the
+    // sheet largest; of equals, the larger, then the one nearer the screen's middle.
+    platform::Rect best = safe;
+    float bestHeight = -1, bestArea = 0, bestOff = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        for (std::size_t j = i + 1; j < xs.size(); ++j)
+            for (std::size_t k = 0; k < ys.size(); ++k)
+                for (std::size_t l = k + 1; l < ys.size(); ++l) {
+                    const float x0 = xs[i], x1 = xs[j], y0 = ys[k], y1 = ys[l];
+                    const float sheetHeight = std::min(y1 - y0, (x1 - x0) / aspect);
+                    const float area = (x1 - x0) * (y1 - y0);
+                    const float off = std::abs((x0 + x1 - m.W) / 2) + std::abs((y0 + y1 - m.H) / 2);
+                    const bool better = sheetHeight > bestHeight + 0.5f ||
+                                        (sheetHeight > bestHeight - 0.5f &&
+                                         (area > bestArea + 1 || (area > bestArea - 1 && off < bestOff)));
+                    if (!better || !clear(x0, y0, x1, y1)) continue;
+                    best = {x0, y0, x1 - x0, y1 - y0};
+                    bestHeight = sheetHeight;
+                    bestArea = area;
+                    bestOff = off;
+                }
+    platform::logDebug("free area for a sheet of aspect ", aspect, ": ", best.x, ", ", best.y, ", ", best.width, " x ",
+                       best.height);
+    return best;
+}
+
+// [SECTION] The interface shown and hidden ----------------------------------------------------------------------
+
+void MainLayout::showInterface(bufferTemp& engine, bool shown) {
+    if (shown == m_interfaceShown) return;
+    m_interfaceShown = shown;
+    // A hidden object is not found by name: the layout, the pointer and the free area pass over
+    // it until it comes back.
+    platform::Scene& scene = engine.scene();
+    for (const char* name : {"ui_tools", "ui_tools_ex", "slider_size", "slider_size_", "slider_houdu_", "slider_a_",
+                             "color", "showScene_", "plane"})
+        if (SceneObject* o = scene.findAny(name)) o->setActive(shown);
+    if (platform::Overlay* overlay = platform::currentOverlay())
+        for (const char* name : {"layer_button", "paintButton"})
+            if (platform::Element* e = overlay->find(name)) e->setActive(shown);
+    m_laidOut = false;
+}
+
 // [SECTION] Settings pages ------------------------------------------------------------------------------------
 
 void MainLayout::layoutSettingsPages(bufferTemp& engine) {
-    const std::pair<const char*, int> pages[] = {
-        {"Image_ui_list_button", 0},       {"ui_layer_show", 2},
-        {"Image_ui_shape_button_info", 1}, {"Image_ui_grain_button_info", 1},
-        {"Image_ui_paint_button_info", 1}, {"Image_ui_blendType_info", 1},
-        {"ui_light_view", 0},              {"ui_system_show", 1}};
+    const std::pair<const char*, int> pages[] = {{"Image_ui_list_button", 0},
+                                                 {"ui_layer_show", 2},
+                                                 {"Image_ui_shape_button_info", 1},
+                                                 {"Image_ui_grain_button_info", 1},
+                                                 {"Image_ui_paint_button_info", 1},
+                                                 {"Image_ui_blendType_info", 1},
+                                                 {"ui_light_view", 0},
+                                                 {"ui_system_show", 1}};
     for (const auto& [name, type] : pages)
         if (SceneObject* page = engine.scene().find(name)) putMenu(engine, page, type);
 }
@@ -402,9 +536,11 @@ void MainLayout::putMenu(bufferTemp& engine, SceneObject* image, int type) {
     const float y = m.safe.y + (m.safe.height - s * P * 80) / 2;
     const bool landscape = m.W / m.H > 1;
     float x = 0;
-    if (type == 0) x = landscape ? m.safe.x + 5 * s + 2 * engine.m_ui_wdith_screen : m.safe.x + engine.m_ui_wdith_screen;
+    if (type == 0)
+        x = landscape ? m.safe.x + 5 * s + 2 * engine.m_ui_wdith_screen : m.safe.x + engine.m_ui_wdith_screen;
     if (type == 1)
-        x = landscape ? m.safe.x + m.safe.width - 50 * s - s * page->width : m.safe.x + m.safe.width - s - s * page->width;
+        x = landscape ? m.safe.x + m.safe.width - 50 * s - s * page->width
+                      : m.safe.x + m.safe.width - s - s * page->width;
     if (type == 2) x = (m.W - s * page->width) / 2;
     page->element->setAnchors({0, 0}, {0, 0});
     page->element->setPivot({0, 0});
@@ -444,12 +580,16 @@ SceneObject* MainLayout::configMenu(bufferTemp& engine, int type) {
 
 void MainLayout::layoutStartupPanels(bufferTemp& engine) {
     platform::Scene& scene = engine.scene();
-    // The size slider starts at its middle, and the brush at the size the slider gives there: the
-    // knob shows the brush as it is, and the first move of the slider goes on from it.
-    if (ui_touch* size = panelOf(scene.find("slider_size"))) {
-        size->m_speed = 0.5f;
-        engine.m_info.size = static_cast<int>(engine.m_draw_size * std::pow(0.5f, engine.size_scale));
-    }
+    // The size sliders start where the brush is (the size is the largest one times the value
+    // to the power size_scale): the knob shows the brush as it is, and the first move of the
+    // slider goes on from it.
+    const float sizeValue =
+        engine.m_draw_size > 0 && engine.size_scale > 0
+            ? std::clamp(std::pow(static_cast<float>(engine.m_info.size) / engine.m_draw_size, 1 / engine.size_scale),
+                         0.0f, 1.0f)
+            : 0.5f;
+    for (const char* name : {"slider_size", "slider_size_"})
+        if (ui_touch* size = panelOf(scene.find(name))) size->m_speed = sizeValue;
     if (ui_touch* houdu = panelOf(scene.find("slider_houdu")); houdu && engine.houdu_scale != 0) {
         houdu->m_speed = std::pow(engine.m_heightMapRate, 1 / engine.houdu_scale);
         houdu->m_direction = 0;
@@ -457,15 +597,23 @@ void MainLayout::layoutStartupPanels(bufferTemp& engine) {
     }
     if (ui_touch* presentation = panelOf(scene.find("showScene_")))
         presentation->m_rect = {0, 0, 1.2f * engine.m_ui_width, 1.2f * engine.m_ui_width};
-    // The column's size slider starts where the brush is.
-    if (ui_touch* size = panelOf(scene.find("slider_size_"))) size->m_speed = 0.5f;
+    // The column's opacity slider starts at the colour's opacity (the alpha is the value to the
+    // power color_a_scale).
+    if (ui_touch* opacity = panelOf(scene.find("slider_a_")))
+        opacity->m_speed = engine.color_a_scale > 0
+                               ? std::pow(std::clamp(engine.m_color.a, 0.0f, 1.0f), 1 / engine.color_a_scale)
+                               : 1.0f;
     showEngineColour(engine);
     if (auto* plane = panelOf(scene.find("plane"))) {
         const ScreenMetrics m = ScreenMetrics::current(engine);
         plane->transform().setPosition(
-            {-100, bufferTemp::screenYtoGame(m.H) - 2.4f * m.u - 0.5f * plane->m_rect.height - engine.screen_rect.y, 0.1f});
+            {-100, bufferTemp::screenYtoGame(m.H) - 2.4f * m.u - 0.5f * plane->m_rect.height - engine.screen_rect.y,
+             0.1f});
         plane->relist(1);
     }
+    // The sheet start-up has fitted takes the free area of the screen as it now stands.
+    m_laidOut = false;
+    engine.fitView();
 }
 
 }  // namespace gesso

@@ -6,14 +6,17 @@
 // Everything is placed inside the platform's safe area, sized from the screen's density, and
 // laid out again after every change of state and every resize.
 
+#include <vector>
+
 #include "canvas/screen_layout.h"
+#include "platform/engine/screen.h"
 #include "platform/math/vec.h"
 
 namespace gesso {
 
 // The measures of the screen the layout works from, in game units unless named pixels.
 struct ScreenMetrics {
-    float W = 0, H = 0;  // screen, pixels
+    float W = 0, H = 0;   // screen, pixels
     platform::Rect safe;  // safe area, pixels
     float dpi = 0;
     float gw = 0, gh = 0;
@@ -46,6 +49,14 @@ public:
     void placeColourPlane(bufferTemp& engine, bool shown) override;
     void showEngineColour(bufferTemp& engine) override;
     void swapColourPanels(bufferTemp& engine) override;
+    platform::Rect freeArea(bufferTemp& engine, float aspect) override;
+    void showInterface(bufferTemp& engine, bool shown) override;
+    bool interfaceShown() const override { return m_interfaceShown; }
+
+    // The fixed panels as they stand on the screen, each the box of what it draws (pixels,
+    // origin bottom left); the colour plane and the colour panel, which come and go, are not
+    // among them.
+    static std::vector<platform::Rect> fixedPanelBoxes(bufferTemp& engine);
 
     // Where the colour plane sits when it is shown, below the swatch at the safe area's left.
     static platform::Vec3 shownPlanePosition(const ScreenMetrics& m, float c);
@@ -64,6 +75,10 @@ private:
     void layoutSettingsPages(bufferTemp& engine);
     // The side toolbar's button size of this run, when it was laid out.
     float m_sideButton = 0;
+    // The screen of the last layout: a free area asked for on another one lays it out first.
+    platform::ScreenInfo m_laidOutFor{};
+    bool m_laidOut = false;
+    bool m_interfaceShown = true;
 };
 
 }  // namespace gesso

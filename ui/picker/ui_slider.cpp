@@ -23,7 +23,7 @@ platform::Vec2 ui_slider::knobPosition(int direction, float value, float w, floa
 void ui_slider::relist() {
     const float w = m_rect.width, h = m_rect.height;
     set_ui_uv(0, 0, w, h, material_dlg, {0, 1}, &object());
-    const float side = 1.1f * (m_direction == 0 ? h : w);
+    const float side = knobSide(m_direction, w, h);
     if (!m_button || m_rect.width != m_rectOld.width || m_rect.height != m_rectOld.height) {
         m_button = set_ui(0, 0, side, side, material, {0.5f, 0.5f}, m_button);
         m_button->setName("tag");
@@ -50,6 +50,22 @@ void ui_slider::relist() {
     replaceMeshCollider(object());
     putOnPanelLayer(object());
     m_rectOld = m_rect;
+}
+
+platform::Rect ui_slider::screenBox() const {
+    if (ui_x < ui_start_x || ui_y < ui_start_y) return {};
+    const platform::ScreenInfo& screen = platform::screen();
+    const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
+    float x0 = ui_start_x * W, y0 = ui_start_y * H, x1 = ui_x * W, y1 = ui_y * H;
+    if (m_button) {
+        const platform::Vec3 at = m_button->transform().position();
+        const float half = 0.5f * knobSide(m_direction, m_rect.width, m_rect.height) * transform().lossyScale().x;
+        x0 = std::min(x0, bufferTemp::gameXtoScreen(at.x - half));
+        x1 = std::max(x1, bufferTemp::gameXtoScreen(at.x + half));
+        y0 = std::min(y0, bufferTemp::gameYtoScreen(at.y - half));
+        y1 = std::max(y1, bufferTemp::gameYtoScreen(at.y + half));
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 float ui_slider::valueAt(float x, float y) const {

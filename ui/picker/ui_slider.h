@@ -30,6 +30,12 @@ public:
     // The value under the pointer (pixels), from the bounds of the last layout.
     float valueAt(float x, float y) const;
 
+    // What the slider draws on the screen, in pixels (origin bottom left): the track, and the
+    // knob, which stands out past the track's ends and sides. Empty before the first layout.
+    platform::Rect screenBox() const;
+    // The knob's side on a track of w x h.
+    static float knobSide(int direction, float w, float h) { return 1.1f * (direction == 0 ? h : w); }
+
     // The slider of the same setting elsewhere on the screen takes this one's value.
     void mirrorTwin();
 

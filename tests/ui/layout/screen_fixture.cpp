@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "ui/panels/ui_touch.h"
 #include "ui/picker/ui_plane.h"
+#include "ui/picker/ui_slider.h"
 
 namespace testing_support {
 
@@ -68,21 +69,30 @@ std::map<std::string, PixelBox> PaintingScreenRun::panelBoxes() {
     auto mapped = [&](const std::string& name, const gesso::ui_touch& p) {
         boxes[name] = {p.ui_start_x * W, p.ui_start_y * H, p.ui_x * W, p.ui_y * H};
     };
-    for (const char* name : {"ui_tools", "ui_tools_ex", "slider_size_", "slider_houdu_", "slider_a_", "showScene_"}) {
+    for (const char* name : {"ui_tools", "ui_tools_ex", "showScene_"}) {
         platform::SceneObject* o = scene().find(name);
         if (auto* p = o ? o->getComponent<gesso::ui_touch>() : nullptr) mapped(name, *p);
+    }
+    // A slider draws its knob past its track's ends and sides.
+    for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"}) {
+        platform::SceneObject* o = scene().find(name);
+        if (auto* p = o ? o->getComponent<gesso::ui_slider>() : nullptr) {
+            const platform::Rect r = p->screenBox();
+            boxes[name] = {r.x, r.y, r.x + r.width, r.y + r.height};
+        }
     }
     // The swatch hangs right and down from its position.
     if (platform::SceneObject* o = scene().find("color"))
         if (auto* p = o->getComponent<gesso::ui_touch>()) {
             const platform::Vec3 at = o->transform().position();
-            boxes["color"] = {gesso::bufferTemp::gameXtoScreen(at.x), gesso::bufferTemp::gameYtoScreen(at.y - p->m_rect.height),
-                              gesso::bufferTemp::gameXtoScreen(at.x + p->m_rect.width),
-                              gesso::bufferTemp::gameYtoScreen(at.y)};
+            boxes["color"] = {
+                gesso::bufferTemp::gameXtoScreen(at.x), gesso::bufferTemp::gameYtoScreen(at.y - p->m_rect.height),
+                gesso::bufferTemp::gameXtoScreen(at.x + p->m_rect.width), gesso::bufferTemp::gameYtoScreen(at.y)};
         }
     // The plane when it is on the screen: its backdrop holds it, its strip and its sliders.
     if (platform::SceneObject* o = scene().find("plane"))
-        if (auto* plane = o->getComponent<gesso::ui_plane>(); plane && plane->m_bg && o->transform().position().x > -50) {
+        if (auto* plane = o->getComponent<gesso::ui_plane>();
+            plane && plane->m_bg && o->transform().position().x > -50) {
             boxes["plane"] = {plane->ui_start_x * W, plane->ui_start_y * H, plane->ui_x * W, plane->ui_y * H};
         }
     if (platform::Overlay* overlay = platform::currentOverlay()) {

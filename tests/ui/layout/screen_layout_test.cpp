@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/engine/screen.h"
 #include "platform/gpu/material.h"
@@ -18,6 +20,7 @@
 #include "ui/panels/ui_tools.h"
 #include "ui/picker/colour_panel.h"
 #include "ui/picker/ui_plane.h"
+#include "ui/picker/ui_slider.h"
 
 namespace {
 
@@ -58,6 +61,37 @@ void expectLaidOutCleanly(PaintingScreenRun& run, const std::string& what) {
         }
 }
 
+// At either end of its values a column slider's knob stays inside the safe area and clear of
+// the other panels and knobs.
+void expectKnobsInPlaceAtBothEnds(PaintingScreenRun& run, const std::string& what) {
+    for (float value : {0.0f, 1.0f}) {
+        for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"})
+            if (auto* slider = run.scene().find(name)->getComponent<gesso::ui_slider>()) {
+                slider->m_speed = value;
+                slider->relist();
+            }
+        expectLaidOutCleanly(run, what + (value > 0 ? " knobs at the top" : " knobs at the bottom"));
+    }
+    run.canvas().relist_ui();
+}
+
+// A fitted sheet, wide or tall, takes a part of the safe area that no fixed panel meets, and
+// most of the screen's shorter side.
+void expectSheetsFitClearOfThePanels(PaintingScreenRun& run, const std::string& what) {
+    auto* layout = run.canvas().object().getComponent<gesso::MainLayout>();
+    ASSERT_NE(layout, nullptr);
+    const platform::ScreenInfo& screen = platform::screen();
+    for (float aspect : {0.6f, 1.6f}) {
+        SCOPED_TRACE(what + " sheet aspect " + std::to_string(aspect));
+        const platform::Rect free = layout->freeArea(run.canvas(), aspect);
+        const PixelBox sheet{free.x, free.y, free.x + free.width, free.y + free.height};
+        EXPECT_TRUE(sheet.inside(screen.safeArea));
+        for (const auto& [name, box] : run.panelBoxes()) EXPECT_FALSE(sheet.overlaps(box)) << name;
+        const float fitted = std::min(free.height, free.width / aspect) * std::max(aspect, 1.0f);
+        EXPECT_GT(fitted, 0.6f * static_cast<float>(std::min(screen.width, screen.height)));
+    }
+}
+
 void showPicker(PaintingScreenRun& run, Picker picker) {
     gesso::bufferTemp& c = run.canvas();
     if (picker == Picker::Closed) return;
@@ -73,8 +107,8 @@ void showPicker(PaintingScreenRun& run, Picker picker) {
 TEST(PaintingScreenLayout, EveryFixedPanelIsInsideTheSafeAreaAndClearOfTheOthers) {
     const char* folder = std::getenv("GESSO_SCREEN_SHOTS");
     for (const ScreenCase& screen : kScreens)
-        for (auto [language, code] : {std::pair{platform::Language::English, "en"},
-                                      {platform::Language::ChineseSimplified, "zh"}})
+        for (auto [language, code] :
+             {std::pair{platform::Language::English, "en"}, {platform::Language::ChineseSimplified, "zh"}})
             for (auto [picker, pickerName] :
                  {std::pair{Picker::Closed, "closed"}, {Picker::Plane, "plane"}, {Picker::Sliders, "sliders"}}) {
                 platform::setLanguageOverride(language);
@@ -88,6 +122,10 @@ TEST(PaintingScreenLayout, EveryFixedPanelIsInsideTheSafeAreaAndClearOfTheOthers
                 run.frames(2);
                 const std::string what = std::string(screen.name) + "-" + code + "-" + pickerName;
                 expectLaidOutCleanly(run, what);
+                if (picker == Picker::Closed) {
+                    expectKnobsInPlaceAtBothEnds(run, what);
+                    expectSheetsFitClearOfThePanels(run, what);
+                }
                 if (picker == Picker::Plane) {
                     EXPECT_TRUE(run.panelBoxes().contains("plane")) << what;
                 }
@@ -177,7 +215,8 @@ TEST(PaintingScreenLayout, ATallScreenPutsTheSizeSliderInTheSideToolbarOnlyForTh
     const float B = gesso::toolbarButtonSize(m);
     c.m_canvasType = 0;
     c.relist_ui();
-    EXPECT_EQ(itemNames(toolbar(run, "ui_tools")), (std::vector<std::string>{"showScene", "drawType", "showImage", "sys"}));
+    EXPECT_EQ(itemNames(toolbar(run, "ui_tools")),
+              (std::vector<std::string>{"showScene", "drawType", "showImage", "sys"}));
     const gesso::ui_tools& side = toolbar(run, "ui_tools_ex");
     EXPECT_EQ(side.m_list.size(), 7u);
     EXPECT_NEAR(side.m_rect.height, 4 * B + B * 6, 1e-4f) << "4B + B(n - 1) although the last item is a button";
