@@ -24,7 +24,9 @@
 #include "platform/overlay/overlay.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "ui/layout/setting_rows.h"
 #include "ui/layout/settings_page.h"
+#include "ui/notes/note_toast.h"
 #include "ui/materials/ui_programs.h"
 #include "ui/panels/toolbar_builder.h"
 #include "ui/panels/ui_tools.h"
@@ -164,10 +166,13 @@ void MainLayout::layoutScreen(bufferTemp& engine) {
     }
     layoutMainToolbar(engine, m);
     layoutSwatch(engine, m);
+    refreshSettingRows(engine);
     for (const char* group : {"colors", "tools"})
         if (SceneObject* o = engine.scene().find(group))
             o->transform().setLocalScale({engine.ui_scale, engine.ui_scale, engine.ui_scale});
     layoutSettingsPages(engine);
+    // The note text below the safe area's top edge.
+    if (auto* toast = engine.object().getComponent<NoteToast>()) toast->placeLine();
     // A plane on screen follows the screen (a resize, a rotation).
     if (engine.showColors != 0)
         if (SceneObject* plane = engine.scene().find("plane"))
