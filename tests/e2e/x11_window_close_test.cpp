@@ -44,14 +44,16 @@ struct Fit {
     }
 };
 
-std::vector<Fit> sheetFits(const std::string& log) {
-    static const std::regex line(
-        R"(free area for a sheet of aspect ([0-9.]+): ([0-9.-]+), ([0-9.-]+), ([0-9.]+) x ([0-9.]+))");
+// The fits on a screen of that width, in the log's order.
+std::vector<Fit> sheetFits(const std::string& log, int screenWidth) {
+    static const std::regex line(R"(free area for a sheet of aspect ([0-9.]+) on ([0-9]+) x [0-9]+: ([0-9.-]+), )"
+                                 R"(([0-9.-]+), ([0-9.]+) x ([0-9.]+))");
     std::vector<Fit> fits;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        if (std::stoi((*it)[2]) != screenWidth) continue;
         const double aspect = std::stod((*it)[1]);
-        const double fx = std::stod((*it)[2]), fy = std::stod((*it)[3]);
-        const double fw = std::stod((*it)[4]), fh = std::stod((*it)[5]);
+        const double fx = std::stod((*it)[3]), fy = std::stod((*it)[4]);
+        const double fw = std::stod((*it)[5]), fh = std::stod((*it)[6]);
         const double h = std::min(fh, fw / aspect), w = aspect * h;
         fits.push_back({fx + (fw - w) / 2, fy + (fh - h) / 2, w, h});
     }
@@ -160,9 +162,10 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
 
         // The stroke was painted from (150, 240) to (490, 240) of the 640 x 480 window (from its
         // top left), on the sheet as it was fitted last before the resize.
-        const std::vector<Fit> fits = sheetFits(run.output);
-        ASSERT_GE(fits.size(), 2u) << run.output;
-        const Fit& painted = fits[fits.size() - 2];
+        const std::vector<Fit> small = sheetFits(run.output, 640), large = sheetFits(run.output, 800);
+        ASSERT_FALSE(small.empty()) << run.output;
+        ASSERT_FALSE(large.empty()) << run.output;
+        const Fit& painted = small.back();
         // The larger window laid the screen out again around the same painting: the sheet
         // fitted again in the 800 x 600 window, larger, the stroke on it where it was painted.
         // (The screenshot of the last frame is the close's: a signal ends the run between frames.)
@@ -170,7 +173,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
             platform::Image closed = readPng(dir.file("closed.png"));
             ASSERT_EQ(closed.width, 800);
             ASSERT_EQ(closed.height, 600);
-            const Fit& larger = fits.back();
+            const Fit& larger = large.back();
             EXPECT_GT(larger.height, 1.2 * painted.height);
             const auto [x0, y] = larger.place(painted, 150, 480 - 240);
             const auto [x1, y1] = larger.place(painted, 490, 480 - 240);
@@ -197,7 +200,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
         platform::Image image = readPng(dir.file("resumed.png"));
         ASSERT_EQ(image.width, 640);
-        const std::vector<Fit> resumedFits = sheetFits(resumed.output);
+        const std::vector<Fit> resumedFits = sheetFits(resumed.output, 640);
         ASSERT_FALSE(resumedFits.empty()) << resumed.output;
         const Fit& again = resumedFits.back();
         const auto [x0, y] = again.place(painted, 150, 480 - 240);

@@ -494,8 +494,8 @@ platform::Rect MainLayout::freeArea(bufferTemp& engine, float aspect) {
                     bestArea = area;
                     bestOff = off;
                 }
-    platform::logDebug("free area for a sheet of aspect ", aspect, ": ", best.x, ", ", best.y, ", ", best.width, " x ",
-                       best.height);
+    platform::logDebug("free area for a sheet of aspect ", aspect, " on ", m.W, " x ", m.H, ": ", best.x, ", ", best.y,
+                       ", ", best.width, " x ", best.height);
     return best;
 }
 
