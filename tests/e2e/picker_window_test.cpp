@@ -1,7 +1,7 @@
 // A new painter in a real window under a virtual X display, driven by the mouse: the swatch opens
 // the picker, a press on the hue band's red end and one on the saturated corner of the plane pick
 // red, the swatch closes the picker, and a stroke paints red; the size slider dragged to its top
-// makes the next stroke at least three times as wide.
+// gives the largest brush, and the next stroke comes out much wider.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,9 @@ int redRows(const platform::Image& image, int x, int fromTop, int toTop) {
 // The clicks are timed, and a command holds the input back for a number of frames: on a machine
 // too busy to run the window at its pace the picks are lost. It runs when GESSO_WINDOW_PICKER is
 // set, on a machine left to it.
-TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsThreeTimesAsWide) {
+// The brush starts at half the largest size (the size slider's knob where that size is), so the
+// slider at its top doubles the tip: the stroke comes out at least one and a half times as wide.
+TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsTheLargestBrush) {
     if (!std::getenv("GESSO_WINDOW_PICKER")) GTEST_SKIP() << "set GESSO_WINDOW_PICKER to drive the window";
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
@@ -94,5 +96,5 @@ TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsThreeTimesAs
     const int first = redRows(image, 650, 150, 425);
     const int second = redRows(image, 650, 425, 738);
     EXPECT_GT(first, 10) << "the first stroke is there";
-    EXPECT_GE(second, 3 * first) << "first " << first << " rows, second " << second;
+    EXPECT_GE(2 * second, 3 * first) << "first " << first << " rows, second " << second;
 }
