@@ -295,3 +295,43 @@ TEST(PaintingScreenLayout, AResizeLaysTheScreenOutAgainAndKeepsThePainting) {
 }
 
 }  // namespace
+
+namespace {
+
+// "hide_interface" takes every fixed panel off the screen, closing the picker, and the whole
+// safe area is free for the sheet; the second one brings the panels back where they were.
+TEST(PaintingScreenLayout, HidingTheInterfaceFreesTheWholeScreenAndShowingItPutsThePanelsBack) {
+    PaintingScreenRun run(1280, 800, 96);
+    if (!run.ok()) GTEST_SKIP() << run.error();
+    gesso::bufferTemp& c = run.canvas();
+    auto* layout = c.object().getComponent<gesso::MainLayout>();
+    ASSERT_NE(layout, nullptr);
+    c.relist_ui();
+    showPicker(run, Picker::Plane);
+    const auto shown = run.panelBoxes();
+    ASSERT_TRUE(shown.contains("plane"));
+    const platform::Rect narrower = layout->freeArea(c, 1.6f);
+    c.m_button_t = 0;
+    c.onButton("hide_interface");
+    run.frames(2);
+    EXPECT_TRUE(run.panelBoxes().empty()) << run.panelBoxes().begin()->first << " is still on the screen";
+    EXPECT_EQ(c.showColors, 0) << "the picker closed with the panels";
+    EXPECT_EQ(layout->freeArea(c, 1.6f), (platform::Rect{0, 0, 1280, 800}));
+    c.m_button_t = 0;
+    c.onButton("hide_interface");
+    run.frames(2);
+    auto back = run.panelBoxes();
+    back.erase("plane");
+    auto expected = shown;
+    expected.erase("plane");
+    ASSERT_EQ(back.size(), expected.size());
+    for (const auto& [name, box] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(back.contains(name));
+        EXPECT_NEAR(back.at(name).x0, box.x0, 0.5f);
+        EXPECT_NEAR(back.at(name).y1, box.y1, 0.5f);
+    }
+    EXPECT_EQ(layout->freeArea(c, 1.6f), narrower);
+}
+
+}  // namespace
