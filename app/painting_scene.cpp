@@ -3,11 +3,13 @@
 #include "canvas/buffer_temp.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/files/bytes.h"
 #include "platform/gpu/compute_program.h"
 #include "platform/gpu/material.h"
 #include "platform/gpu/shader_program.h"
 #include "platform/gpu/texture.h"
+#include "platform/overlay/button_element.h"
 #include "platform/overlay/overlay.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -15,7 +17,15 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
+#include "ui/layout/main_layout.h"
+#include "ui/materials/ui_programs.h"
 #include "ui/notes/note_toast.h"
+#include "ui/panels/toolbar_builder.h"
+#include "ui/panels/ui_tools.h"
+#include "ui/picker/colour_panel.h"
+#include "ui/picker/ui_index.h"
+#include "ui/picker/ui_plane.h"
+#include "ui/picker/ui_slider.h"
 #include "ui/templates/interface_templates.h"
 
 namespace gesso {
@@ -101,9 +111,93 @@ void buildOverlayCanvas() {
     item.setSizeDelta({0, 0});
 }
 
+// A slider of the screen: the track, and the round knob.
+ui_slider& makeSlider(Scene& scene, const std::string& name, Transform* parent, int direction) {
+    SceneObject& o = scene.create(name, parent);
+    auto& slider = o.addComponent<ui_slider>();
+    slider.m_direction = direction;
+    slider.material_dlg = makeUiMaterial(scene, kSliderTrackProgram);
+    slider.material = makeUiMaterial(scene, kRingProgram);
+    if (slider.material) slider.material->setColor("_Color", {1, 1, 1, 0.9f});
+    return slider;
+}
+
+// An overlay icon button of the top-right corner, sending its name as a command.
+void makeOverlayButton(Scene& scene, Element& parent, const std::string& name, bufferTemp& engine) {
+    auto& button = parent.add<ButtonElement>(name);
+    button.setObject(scene.find("tools"));
+    if (auto icon = iconTexture(scene, name, 96)) button.setTexture(icon);
+    button.setSizeDelta({40, 40});
+    button.setOnClick([&engine, name] { engine.onButton(name); });
+}
+
+// The fixed objects of the painting screen: the toolbars, the slider column, the colour swatch
+// and picker (plane, hue strip and their sliders, the overlay colour panel), the presentation
+// button and the overlay buttons; and the layout that places them.
+void buildScreenObjects(Scene& scene, bufferTemp& engine) {
+    // At the scene's root, which is the world origin: the layout places them in world units.
+    // ("ui", which start-up moves to the screen's left edge, holds the new-sheet dialog.)
+    Transform* root = nullptr;
+    engine.object().addComponent<MainLayout>();
+    scene.create("tools", root);
+    SceneObject& colours = scene.create("colors", root);
+    colours.addComponent<ColourPanel>();
+    engine.m_colors_rgb_ui = &colours;
+
+    for (auto [name, direction] : {std::pair{"ui_tools", 0}, {"ui_tools_ex", 1}})
+        makeToolbar(scene, name, direction);
+
+    makeSlider(scene, "slider_size", root, 0);
+    for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"}) makeSlider(scene, name, root, 1);
+
+    SceneObject& swatchObject = scene.create("color", root);
+    swatchObject.setTag(kImageButtonTag);
+    auto& swatch = swatchObject.addComponent<ui_touch>();
+    swatch.material_dlg = makeUiMaterial(scene, kSwatchProgram);
+
+    SceneObject& presentation = scene.create("showScene_", root);
+    presentation.setTag(kImageButtonTag);
+    auto& showScene = presentation.addComponent<ui_touch>();
+    showScene.material_dlg = makeUiMaterial(scene, kPaneProgram);
+    showScene.material_button = makeUiMaterial(scene, kIconProgram);
+    if (showScene.material_button) {
+        showScene.material_button->setColor("_Color", {1, 1, 1, 1});
+        showScene.material_button->setFloat("_a", kIconAlphaIdle);
+    }
+
+    // The picker: the plane carries its sliders, the hue strip and the swap button.
+    SceneObject& planeObject = scene.create("plane", root);
+    planeObject.transform().setPosition({-100, 0, 0.1f});
+    auto& plane = planeObject.addComponent<ui_plane>();
+    plane.material_button = makeUiMaterial(scene, kColourPlaneProgram);
+    plane.material = makeUiMaterial(scene, kRingProgram);
+    plane.material_dlg = makeUiMaterial(scene, kPaneProgram);
+    engine.m_colors_ui = &planeObject;
+    for (const char* name : {"slider_a", "slider_houdu", "slider_s"}) makeSlider(scene, name, &planeObject.transform(), 0);
+    SceneObject& indexObject = scene.create("index", &planeObject.transform());
+    auto& index = indexObject.addComponent<ui_index>();
+    index.material_button = makeUiMaterial(scene, kHueStripProgram);
+    index.material = makeUiMaterial(scene, kRingProgram);
+    SceneObject& swap = scene.create("colors_button", &planeObject.transform());
+    auto swapIcon = makeUiMaterial(scene, kIconProgram);
+    if (swapIcon) {
+        if (auto icon = iconTexture(scene, "colors_button", platform::screen().dpi)) swapIcon->setTexture("_tex", icon);
+        swapIcon->setColor("_Color", {1, 1, 1, 1});
+        swapIcon->setFloat("_a", kIconAlphaSelected);
+    }
+    swap.addComponent<MeshFilter>();
+    swap.addComponent<MeshRenderer>().setMaterial(swapIcon);
+
+    if (Overlay* overlay = currentOverlay()) {
+        Element* canvas = overlay->find("Canvas");
+        if (!canvas) canvas = &overlay->addCanvas("Canvas");
+        for (const char* name : {"layer_button", "paintButton"}) makeOverlayButton(scene, *canvas, name, engine);
+    }
+}
+
 }  // namespace
 
-void buildPaintingScene(Scene& scene) {
+void buildPaintingScene(Scene& scene, ScreenPanels panels) {
     registerInterfaceTemplates(scene);
     buildOverlayCanvas();
     // The main camera looks along +z at the canvas; the view moves the canvas, not the camera.
@@ -166,6 +260,7 @@ void buildPaintingScene(Scene& scene) {
     engine._paper_color = {0.94f, 0.92f, 0.87f, 1};
     for (auto* m : {&engine.m_map_material_a, &engine.m_map_material_b, &engine.m_map_material_c})
         if (*m && engine.m_paper) (*m)->setTexture("_paper", engine.m_paper);
+    if (panels == ScreenPanels::Made) buildScreenObjects(scene, engine);
 }
 
 }  // namespace gesso

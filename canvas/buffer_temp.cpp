@@ -45,18 +45,9 @@ void bufferTemp::updateScreenRect() {
     screen_rect.height = getScreenHeightInGame() * safe.height / static_cast<float>(screen.height);
 }
 
-// The panels (size, thickness and transparency sliders, colour swatch, plane and hue strip, the
-// two toolbars) are laid out here once the panel family exists; until then the scene has none of
-// those objects, and each step is skipped as when its object is absent.
-void bufferTemp::layoutFixedPanels() {}
-void bufferTemp::layoutColourSwatch() {}
-
-// Later parts of the painting: the paper material choice, the main layout and the brush preview
-// replay; the panels (layer menu, colour plane and swatch, note toast) and the
-// autosave. Until they exist the steps that call them go on as when their objects are absent.
+// The layer menu's thumbnails come with the layer menu; until then the steps that call this go
+// on as when the menu is absent. The layout and the colour are in colour.cpp.
 void bufferTemp::updateLayerThumbnails() {}
-void bufferTemp::showBrushColour() {}
-void bufferTemp::hideColourPlane() {}
 void bufferTemp::startAutosave() { startTask(OnShow(2)); }
 // The notes go to the toast of the interface, which sits on this object; the log keeps them too,
 // for headless runs and for a run without an interface.
@@ -69,6 +60,5 @@ void bufferTemp::showNote(const std::string& text) { showText(text, "noteText_sh
 void bufferTemp::hideText(const std::string& text, const std::string& dlg) {
     if (auto* toast = object().getComponent<NoteReceiver>()) toast->hideText(text, dlg);
 }
-void bufferTemp::relist_ui() {}
 
 }  // namespace gesso

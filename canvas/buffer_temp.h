@@ -48,6 +48,7 @@
 
 namespace platform {
 class Camera;
+class ImageElement;
 class Scene;
 class SceneObject;
 struct OverlayHit;
@@ -551,7 +552,36 @@ public:
     void applyLight(bool manualOnly);
     void onLightCommand(const std::string& command);
     void onLightRow(const std::string& row, float v);
+    // The whole screen brought up to date (colour.cpp; the interface's ScreenLayout places the
+    // panels); nothing during an image replay.
     void relist_ui();
+    // One settings page placed (0 left, 1 right, 2 centre), and a new page sized for the screen.
+    void put_menu(platform::SceneObject* image, int type);
+    platform::SceneObject* config_menu(platform::SceneObject* image, int type);
+
+    // --- Colour (colour.cpp) ----------------------------------------------------------------------------
+    // The two current-colour buffers filled with the colour, and the brush material's colour.
+    void refillColour(platform::Color c);
+    void OnColor_r(float v);
+    void OnColor_g(float v);
+    void OnColor_b(float v);
+    void OnColor_a(float v);
+    // A number field's text, 0..255 in steps of 1/256; false (the colour unchanged) for a text
+    // that is not a number in that range.
+    bool on_r_value(const std::string& text);
+    bool on_g_value(const std::string& text);
+    bool on_b_value(const std::string& text);
+    static std::optional<float> channelFromText(std::string_view text);
+    // The setting a slider sets, by the slider's name (input.cpp).
+    static std::string settingSliderName(const std::string& name);
+    // A palette button: its image's colour becomes the current one.
+    void OnColor(const platform::ImageElement& button);
+    void OnButton_str(const platform::ImageElement& button, const std::string& text);
+    // "color": the colour plane shown or hidden; "colors_button": the other colour panel.
+    void toggleColourPlane();
+    void swapColourPanels();
+    // "hide_interface": the fixed panels taken off the screen, or brought back.
+    void toggleInterface();
     platform::Task drawImage(int unused);
 
     // --- Documents (documents.cpp) -------------------------------------------------------------------------
@@ -788,6 +818,9 @@ public:
     void pushLayer(const std::shared_ptr<DrawLayer>& added);
 
 private:
+    void setColourChannel(float platform::Color::*channel, float v);
+    void pushBrushColour();
+    bool setChannelFromText(float platform::Color::*channel, const std::string& text);
     void runResetCommand();
     std::unique_ptr<DabRenderer> m_dabRenderer;
     platform::TaskHandle m_startTask;

@@ -103,6 +103,16 @@ void bufferTemp::onButton(const std::string& command) {
         relist_ui();
     } else if (command == "draw_temp") {
         relist_ui();
+    } else if (command == "color") {
+        toggleColourPlane();
+    } else if (command == "colors_button") {
+        swapColourPanels();
+    } else if (command == "hide_interface") {
+        toggleInterface();
+    } else if (command == "picker" || command == "picker_image") {
+        m_act = command == "picker" ? 1 : 2;
+        relist_ui();
+    } else if (command == "colorShow") {
     } else {
         platform::logDebug("onButton: no command ", command);
     }

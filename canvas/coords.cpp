@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "canvas/material_modes.h"
+#include "canvas/screen_layout.h"
 
 #include "platform/engine/screen.h"
 #include "platform/gpu/gpu.h"
@@ -144,7 +145,14 @@ void bufferTemp::fitView() {
         }
     }
     if (!any || highX <= lowX || highY <= lowY) return;
-    const float scale = std::min(getScreenWidthInGame() / (highX - lowX), getScreenHeightInGame() / (highY - lowY));
+    // Inside the part of the screen the fixed panels leave free, where the layout has panels.
+    const float W = static_cast<float>(platform::screen().width), H = static_cast<float>(platform::screen().height);
+    platform::Rect free{0, 0, W, H};
+    if (ScreenLayout* layout = object().getComponent<ScreenLayout>())
+        free = layout->freeArea(*this, (highX - lowX) / (highY - lowY));
+    const float freeWidth = screenXtoGame(free.x + free.width) - screenXtoGame(free.x);
+    const float freeHeight = screenYtoGame(free.y + free.height) - screenYtoGame(free.y);
+    const float scale = std::min(freeWidth / (highX - lowX), freeHeight / (highY - lowY));
     // The pivot holds the zoom the wheel and the gestures change and clamp; it starts from this one.
     platform::Transform& pivot = viewPivot().transform();
     pivot.setPosition({0, 0, 0});
@@ -154,8 +162,8 @@ void bufferTemp::fitView() {
     canvas.setParent(nullptr, true);
     canvas.setEulerAngles({0, 0, 0});
     canvas.setLocalScale({scale, scale, scale});
-    const View v = currentView(s_coordinateScene);
-    canvas.setPosition({v.cx - scale * (lowX + highX) / 2, v.cy - scale * (lowY + highY) / 2, 0.5f});
+    const float cx = screenXtoGame(free.x + free.width / 2), cy = screenYtoGame(free.y + free.height / 2);
+    canvas.setPosition({cx - scale * (lowX + highX) / 2, cy - scale * (lowY + highY) / 2, 0.5f});
     config_scale(canvas.lossyScale());
 }
 

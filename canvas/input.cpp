@@ -463,11 +463,18 @@ void bufferTemp::moveSampling(bool withStatus) {
     postPoint(at.x, at.y, p, 6);
 }
 
+// The left-edge column's sliders ("slider_size_", "slider_houdu_", "slider_a_") set what their
+// namesakes set.
+std::string bufferTemp::settingSliderName(const std::string& name) {
+    if (name == "slider_size_" || name == "slider_houdu_" || name == "slider_a_") return name.substr(0, name.size() - 1);
+    return name;
+}
+
 void bufferTemp::applySliderEffects(platform::SceneObject& sliderObject) {
     PointerReceiver* slider = receiverOf(&sliderObject);
     if (!slider || !slider->isSlider()) return;
     const float v = slider->value();
-    const std::string& name = sliderObject.name();
+    const std::string name = settingSliderName(sliderObject.name());
     if (name == "slider_size") m_info.size = static_cast<int>(m_draw_size * std::pow(v, size_scale));
     if (name == "slider_s") m_info.diluteRate = v;
     if (name == "slider_houdu") m_heightMapRate = std::pow(v, houdu_scale);
@@ -481,7 +488,7 @@ void bufferTemp::showSliderStatus(platform::SceneObject& sliderObject) {
     PointerReceiver* slider = receiverOf(&sliderObject);
     if (!slider || !slider->isSlider()) return;
     const float v = slider->value();
-    const std::string& name = sliderObject.name();
+    const std::string name = settingSliderName(sliderObject.name());
     if (name == "slider_size")
         showText(getString("Size") + ": " + twoDecimals(std::pow(v, size_scale)) + "(" + std::to_string(m_info.size) +
                  ")");

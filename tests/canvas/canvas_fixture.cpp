@@ -33,7 +33,8 @@ std::string PaintingRun::dataPath() const { return (m_folders.path() / "data").s
 bool PaintingRun::buildScene() {
     if (!m_engine) return false;
     if (m_canvas) return true;
-    gesso::buildPaintingScene(m_engine->scene());
+    // The engine's tests put stand-ins of the panels where they need them.
+    gesso::buildPaintingScene(m_engine->scene(), gesso::ScreenPanels::None);
     platform::SceneObject* buffer = m_engine->scene().find("buffer");
     m_canvas = buffer ? buffer->getComponent<gesso::bufferTemp>() : nullptr;
     if (!m_canvas) m_error = "the painting scene has no canvas engine";

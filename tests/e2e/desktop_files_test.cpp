@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codecs/png_codec.h"
@@ -62,18 +63,45 @@ struct Box {
     int height() const { return y1 - y0 + 1; }
 };
 
-// The box of the pixels that are not the backdrop around the sheet (a dark grey).
+// A 600 x 1000 sheet fitted on the 1280 x 800 screen at 96 dpi: as high as the part of the
+// screen the fixed panels leave free, which runs from the screen's top down to the main
+// toolbar, between the colour swatch at the left and the buttons at the top right, and centred
+// in it (pixels from the bottom left).
+constexpr double kFreeLeft = 141.4, kFreeRight = 1082.7, kFreeBottom = 67.5, kFittedHeight = 800 - kFreeBottom;
+// The main toolbar's top.
+constexpr int kToolbarTop = 62;
+constexpr double kFittedWidth = 0.6 * kFittedHeight;
+constexpr double kFittedLeft = (kFreeLeft + kFreeRight - kFittedWidth) / 2;
+// Each corner's 60-pixel mark, whole at that scale, nine tenths of it at least.
+constexpr int kMarkPixels = static_cast<int>(60 * kFittedHeight / 1000 * 60 * kFittedHeight / 1000 * 0.9);
+
+// The box of the sheet: the pixels that are not the dark grey backdrop around it (nor a dark
+// panel over it), reached from the screen's middle, which the sheet covers in every case. The
+// light icons and knobs of the panels stand apart from it; only the main toolbar at the bottom
+// lies over a zoomed sheet, so its rows give no sides (rows from the bottom, as the shot has them).
 Box sheetBox(const platform::Image& shot) {
+    auto sheet = [&](int x, int y) {
+        const std::uint8_t* p = shot.at(x, y);
+        return p[0] + p[1] + p[2] >= 3 * 90 || blue(p);
+    };
     Box b;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const std::uint8_t* p = shot.at(x, y);
-            if (p[0] + p[1] + p[2] < 3 * 90 && !blue(p)) continue;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(shot.width) * shot.height, 0);
+    std::vector<std::pair<int, int>> todo = {{shot.width / 2, shot.height / 2}};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+        std::uint8_t& s = seen[static_cast<std::size_t>(y) * shot.width + x];
+        if (s || !sheet(x, y)) continue;
+        s = 1;
+        if (y >= kToolbarTop) {
             b.x0 = std::min(b.x0, x);
-            b.y0 = std::min(b.y0, y);
             b.x1 = std::max(b.x1, x);
-            b.y1 = std::max(b.y1, y);
         }
+        b.y0 = std::min(b.y0, y);
+        b.y1 = std::max(b.y1, y);
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
     return b;
 }
 
@@ -111,8 +139,8 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
         std::vector<std::string> lines;
         std::vector<std::string> args;
         bool marked;
-        // The sheet's box on screen: 480 x 800 in the middle once fitted.
-        double left = 400, width = 480;
+        // The sheet's box on screen once fitted.
+        double left = kFittedLeft, width = kFittedWidth, height = kFittedHeight;
         int firstFrame = 180;
     };
     const std::vector<Case> cases = {
@@ -130,19 +158,21 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
           screenshot(dir, "early.png")},
          {},
          true,
-         400,
-         480,
+         kFittedLeft,
+         kFittedWidth,
+         kFittedHeight,
          5},
         {"paper_b", {R"("type": "command", "text": "paper_b")", screenshot(dir, "paper_b.png")}, {}, false},
-        // Two notches of 1.1 about (300, 200): the left edge, 100 pixels right of the pointer,
-        // goes to 121 pixels right of it.
+        // Two notches of 1.1 about (300, 200): every distance from the pointer grows by 1.21;
+        // the top stays past the screen's and the bottom edge comes down.
         {"zoomed about the pointer",
          {R"("type": "command", "text": "paper_b")", R"("type": "mouse_move", "x": 300, "y": 200)",
           R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)", screenshot(dir, "zoomed.png")},
          {},
          false,
-         421,
-         581},
+         300 + 1.21 * (kFittedLeft - 300),
+         1.21 * kFittedWidth,
+         800 - (200 - 1.21 * (200 - kFreeBottom))},
         {"zoomed, then Ctrl+0",
          {R"("type": "command", "text": "paper_b")", R"("type": "mouse_move", "x": 300, "y": 200)",
           R"("type": "wheel", "delta": 3)", R"("type": "wheel", "delta": 3)",
@@ -161,15 +191,16 @@ TEST(DesktopFiles, APortraitSheetOpensWholeAndCentred) {
         const platform::Image shot = readPng(dir.file(shots[i]));
         ASSERT_EQ(shot.width, 1280);
         ASSERT_EQ(shot.height, 800);
-        // The sheet fills the screen's height (or more, zoomed), 0.6 of it wide.
+        // The sheet fills the free height up to the screen's top, 0.6 of it wide.
         const Box box = sheetBox(shot);
         ASSERT_TRUE(box.found());
-        EXPECT_NEAR(box.height(), 800, 4);
+        EXPECT_NEAR(box.height(), cases[i].height, 4);
+        EXPECT_NEAR(box.y1, 799, 2);
         EXPECT_NEAR(box.width(), cases[i].width, 4);
         EXPECT_NEAR(box.x0, cases[i].left, 3);
         if (!cases[i].marked) continue;
-        // Each corner's 60-pixel mark shows whole: 48 x 48 screen pixels at this scale.
-        for (int count : bluePerQuarter(shot)) EXPECT_GT(count, 48 * 48 * 9 / 10);
+        // Each corner's mark shows whole.
+        for (int count : bluePerQuarter(shot)) EXPECT_GT(count, kMarkPixels);
     }
 }
 
@@ -195,8 +226,8 @@ TEST(DesktopFiles, ADroppedFileThatCannotBeReadLeavesThePainting) {
         ASSERT_EQ(after.width, 1280);
         // The note shows in the top part of the screen; below it the painting is as it was.
         const std::vector<int> marks = bluePerQuarter(after);
-        EXPECT_GT(marks[2], 48 * 48 * 9 / 10);
-        EXPECT_GT(marks[3], 48 * 48 * 9 / 10);
+        EXPECT_GT(marks[2], kMarkPixels);
+        EXPECT_GT(marks[3], kMarkPixels);
         int changed = 0;
         for (int y = 0; y < 500; ++y)
             for (int x = 0; x < 1280; ++x)
@@ -221,7 +252,7 @@ TEST(DesktopFiles, ADropAutosavesThePaintingFirst) {
     auto run = runScript(dir, lines);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "lib" / "_save.img")) << run.output;
-    for (int count : bluePerQuarter(readPng(dir.file("dropped.png")))) EXPECT_GT(count, 48 * 48 * 9 / 10);
+    for (int count : bluePerQuarter(readPng(dir.file("dropped.png")))) EXPECT_GT(count, kMarkPixels);
 }
 
 // A dropped artwork opens in place of the painting, the painting autosaved first; a damaged

@@ -76,6 +76,16 @@ struct ScriptWriter {
         line("\"type\": \"command\", \"text\": \"" + name + "\"");
         ++frame;
     }
+    // The screen's panels hidden and the sheet fitted to the whole screen (Ctrl+0), for a run
+    // that reads the sheet's pixels at screen places; the pen waits out the command's hold.
+    void bareSheet() {
+        command("hide_interface");
+        line(R"("type": "key_down", "key": "left_ctrl")");
+        ++frame;
+        key("0");
+        line(R"("type": "key_up", "key": "left_ctrl")");
+        frame += 160;
+    }
     void screenshot(const std::string& path) {
         line("\"type\": \"screenshot\", \"path\": \"" + path + "\"");
         ++frame;
@@ -386,6 +396,7 @@ wait "$pid"
 TEST(Timelapse, TwentyStrokesMakeTwentyPicturesEachChangedAroundItsStroke) {
     TempDir dir;
     ScriptWriter w;
+    w.bareSheet();
     w.key("tab");
     w.key("tab");
     struct Stroke {

@@ -41,14 +41,16 @@ struct Box {
     int height() const { return y1 - y0 + 1; }
 };
 
-// The note's pane: the box of the dark pixels in the top half of the screen (the paper is light;
-// its outermost pixels may show the darker ground behind it).
-Box notePane(const platform::Image& shot) {
+// The note's pane: the box of the pixels in the top half of the screen that are dark with the
+// note and were not without it (the paper is light; the screen's panels and the outermost pixels,
+// which may show the darker ground, are dark in both).
+Box notePane(const platform::Image& shot, const platform::Image& without) {
     Box b;
     constexpr int kEdge = 4;
+    const bool compare = without.width == shot.width && without.height == shot.height;
     for (int y = shot.height / 2; y < shot.height - kEdge; ++y)
         for (int x = kEdge; x < shot.width - kEdge; ++x)
-            if (luminanceAt(shot, x, y) < 0.1f) {
+            if (luminanceAt(shot, x, y) < 0.1f && (!compare || luminanceAt(without, x, y) >= 0.1f)) {
                 b.x0 = std::min(b.x0, x);
                 b.x1 = std::max(b.x1, x);
                 b.y0 = std::min(b.y0, y);
@@ -69,6 +71,13 @@ Note saveAndLook(const TempDir& dir, const std::string& language, const std::str
     const std::string script = dir.file("save-" + language + ".jsonl");
     std::ofstream(script) << "{\"frame\": 20, \"type\": \"command\", \"text\": \"save\"}\n"
                           << "{\"frame\": 26, \"type\": \"quit\"}\n";
+    // The same screen without the note, for what the screen's panels cover.
+    const std::string plainScript = dir.file("plain-" + language + ".jsonl");
+    std::ofstream(plainScript) << "{\"frame\": 26, \"type\": \"quit\"}\n";
+    const std::string plainPath = dir.file("plain-" + language + "-" + dataName + ".png");
+    runProgram(gessoExecutable(), {"--headless", "--data-dir", dir.file(dataName + "-plain"), "--cache-dir",
+                                   dir.file("cache-plain"), "--language", language, "--screen", screen, "--dpi", dpi,
+                                   "--script", plainScript, "--screenshot", plainPath});
     const std::string shotPath = dir.file("note-" + language + "-" + dataName + ".png");
     auto run = runProgram(gessoExecutable(), {"--headless", "--data-dir", dir.file(dataName), "--cache-dir",
                                               dir.file("cache"), "--language", language, "--screen", screen, "--dpi",
@@ -79,7 +88,7 @@ Note saveAndLook(const TempDir& dir, const std::string& language, const std::str
     const platform::Image shot = readPng(shotPath);
     EXPECT_FALSE(shot.empty());
     if (shot.empty()) return note;
-    note.pane = notePane(shot);
+    note.pane = notePane(shot, readPng(plainPath));
     if (!note.pane.found()) return note;
     std::vector<float> values;
     for (int y = note.pane.y0; y <= note.pane.y1; ++y)

@@ -66,13 +66,28 @@ TEST(FreshStart, ThePaperFillsTheCanvasAreaLitAndGrained) {
     const platform::Image& shot = start.screenshot;
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 800);
-    // Every tile of the screen is warm, light paper whose grain the light shades; no tile is the
+    // The sheet stands between the screen's panels, which leave a frame of the dark clear colour
+    // around it: its edges along the middle row and column, out from the screen's middle.
+    auto light = [&](int x, int y) {
+        const std::uint8_t* p = shot.at(x, y);
+        return p[0] + p[1] + p[2] >= 3 * 120;
+    };
+    int x0 = shot.width / 2, x1 = x0, y0 = shot.height / 2, y1 = y0;
+    while (x0 > 0 && light(x0 - 1, shot.height / 2)) --x0;
+    while (x1 + 1 < shot.width && light(x1 + 1, shot.height / 2)) ++x1;
+    while (y0 > 0 && light(shot.width / 2, y0 - 1)) --y0;
+    while (y1 + 1 < shot.height && light(shot.width / 2, y1 + 1)) ++y1;
+    // Most of the screen, whole, its aspect the screen's.
+    EXPECT_GT(x1 - x0 + 1, 0.8 * shot.width);
+    EXPECT_GT(y1 - y0 + 1, 0.8 * shot.height);
+    EXPECT_NEAR(static_cast<double>(x1 - x0 + 1) / (y1 - y0 + 1), 1.6, 0.02);
+    // Every tile of the sheet is warm, light paper whose grain the light shades; no tile is the
     // clear colour, and none is flat.
     constexpr int kTiles = 8;
-    const int tw = shot.width / kTiles, th = shot.height / kTiles;
+    const int tw = (x1 - x0 - 3) / kTiles, th = (y1 - y0 - 3) / kTiles;
     for (int ty = 0; ty < kTiles; ++ty) {
         for (int tx = 0; tx < kTiles; ++tx) {
-            TileStats s = tileStats(shot, tx * tw, ty * th, tw, th);
+            TileStats s = tileStats(shot, x0 + 2 + tx * tw, y0 + 2 + ty * th, tw, th);
             SCOPED_TRACE("tile " + std::to_string(tx) + "," + std::to_string(ty));
             EXPECT_GT(s.mean[0], 170.0);
             EXPECT_LT(s.mean[0], 250.0);
@@ -106,14 +121,21 @@ TEST(FreshStart, EveryBundlePlatformOpensItsBundleAndLooksLikeLinux) {
 
         ASSERT_EQ(other.screenshot.width, linux.screenshot.width);
         ASSERT_EQ(other.screenshot.height, linux.screenshot.height);
+        // The painting area, inside the outer eighth that holds the screen's panels (the swatch
+        // shows each platform's first brush colour).
+        const platform::Image& a = linux.screenshot;
         double totalDiff = 0;
         int largeDiffs = 0;
-        for (std::size_t i = 0; i < linux.screenshot.pixels.size(); ++i) {
-            const int d = std::abs(int(other.screenshot.pixels[i]) - int(linux.screenshot.pixels[i]));
-            totalDiff += d;
-            if (d > 24) ++largeDiffs;
-        }
-        EXPECT_LT(totalDiff / linux.screenshot.pixels.size(), 1.5);
-        EXPECT_LT(largeDiffs, static_cast<int>(linux.screenshot.pixels.size() / 1000));
+        std::size_t compared = 0;
+        for (int y = a.height / 8; y < a.height - a.height / 8; ++y)
+            for (int x = a.width / 8; x < a.width - a.width / 8; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    const int d = std::abs(int(other.screenshot.at(x, y)[ch]) - int(a.at(x, y)[ch]));
+                    totalDiff += d;
+                    if (d > 24) ++largeDiffs;
+                    ++compared;
+                }
+        EXPECT_LT(totalDiff / static_cast<double>(compared), 1.5);
+        EXPECT_LT(largeDiffs, static_cast<int>(compared / 1000));
     }
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +30,46 @@ int channelDifference(const platform::Image& image, int x1, int y1, int x2, int 
     int d = 0;
     for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image.at(x1, y1)[c]) - int(image.at(x2, y2)[c])));
     return d;
+}
+
+// Where the sheet stood on the screen each time it was fitted, as the log says: the part of the
+// screen the panels leave free (pixels from the bottom left), and the sheet fitted whole and
+// centred in it.
+struct Fit {
+    double x = 0, y = 0, width = 0, height = 0;
+    // A screen point (pixels from the bottom left) of the sheet of fit `from`, under this fit.
+    std::pair<double, double> place(const Fit& from, double px, double py) const {
+        const double k = height / from.height;
+        return {x + (px - from.x) * k, y + (py - from.y) * k};
+    }
+};
+
+// The fits on a screen of that width, in the log's order.
+std::vector<Fit> sheetFits(const std::string& log, int screenWidth) {
+    static const std::regex line(R"(free area for a sheet of aspect ([0-9.]+) on ([0-9]+) x [0-9]+: ([0-9.-]+), )"
+                                 R"(([0-9.-]+), ([0-9.]+) x ([0-9.]+))");
+    std::vector<Fit> fits;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        if (std::stoi((*it)[2]) != screenWidth) continue;
+        const double aspect = std::stod((*it)[1]);
+        const double fx = std::stod((*it)[3]), fy = std::stod((*it)[4]);
+        const double fw = std::stod((*it)[5]), fh = std::stod((*it)[6]);
+        const double h = std::min(fh, fw / aspect), w = aspect * h;
+        fits.push_back({fx + (fw - w) / 2, fy + (fh - h) / 2, w, h});
+    }
+    return fits;
+}
+
+// Samples along a painted stroke's middle part, from screen x0 to x1 at y (pixels from the bottom
+// left), each compared with the sheet a third of its height above: how many show the stroke.
+int paintedAlong(const platform::Image& image, double x0, double x1, double y, double sheetHeight, int samples) {
+    int painted = 0;
+    const int above = static_cast<int>(y + sheetHeight / 3);
+    for (int i = 0; i < samples; ++i) {
+        const int x = static_cast<int>(x0 + (x1 - x0) * (0.15 + 0.7 * i / (samples - 1)));
+        if (channelDifference(image, x, static_cast<int>(y), x, above) > 40) ++painted;
+    }
+    return painted;
 }
 
 // A window manager's close: the WM_DELETE_WINDOW message of the window's protocols, sent to the
@@ -117,17 +160,25 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         EXPECT_NE(run.output.find("close: the autosave is written first"), std::string::npos) << run.output;
         ASSERT_TRUE(platform::fileExists(dir.file("data") + "/lib/_save.img")) << run.output;
 
-        // The larger window laid the screen out again around the same painting: the sheet of
-        // the 640 x 480 start fills the 800 x 600 window, the stroke 1.25 times as far out.
+        // The stroke was painted from (150, 240) to (490, 240) of the 640 x 480 window (from its
+        // top left), on the sheet as it was fitted last before the resize.
+        const std::vector<Fit> small = sheetFits(run.output, 640), large = sheetFits(run.output, 800);
+        ASSERT_FALSE(small.empty()) << run.output;
+        ASSERT_FALSE(large.empty()) << run.output;
+        const Fit& painted = small.back();
+        // The larger window laid the screen out again around the same painting: the sheet
+        // fitted again in the 800 x 600 window, larger, the stroke on it where it was painted.
         // (The screenshot of the last frame is the close's: a signal ends the run between frames.)
         if (std::string(how) == "close") {
             platform::Image closed = readPng(dir.file("closed.png"));
             ASSERT_EQ(closed.width, 800);
             ASSERT_EQ(closed.height, 600);
-            int kept = 0, along = 0;
-            for (int x = 250; x <= 550; x += 25, ++along)
-                if (channelDifference(closed, x, 300, x, 125) > 40) ++kept;
-            EXPECT_GE(kept, along - 2) << kept << " of " << along << " samples along the stroke after the resize";
+            const Fit& larger = large.back();
+            EXPECT_GT(larger.height, 1.2 * painted.height);
+            const auto [x0, y] = larger.place(painted, 150, 480 - 240);
+            const auto [x1, y1] = larger.place(painted, 490, 480 - 240);
+            const int kept = paintedAlong(closed, x0, x1, y, larger.height, 13);
+            EXPECT_GE(kept, 11) << kept << " of 13 samples along the stroke after the resize";
         }
         // The settings remember the window's size for the next start.
         auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
@@ -149,10 +200,13 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
         platform::Image image = readPng(dir.file("resumed.png"));
         ASSERT_EQ(image.width, 640);
-        int painted = 0, samples = 0;
-        for (int x = 200; x <= 440; x += 20, ++samples)
-            if (channelDifference(image, x, 240, x, 100) > 40) ++painted;
-        EXPECT_GE(painted, samples - 2) << painted << " of " << samples << " samples along the stroke came back";
+        const std::vector<Fit> resumedFits = sheetFits(resumed.output, 640);
+        ASSERT_FALSE(resumedFits.empty()) << resumed.output;
+        const Fit& again = resumedFits.back();
+        const auto [x0, y] = again.place(painted, 150, 480 - 240);
+        const auto [x1, y1] = again.place(painted, 490, 480 - 240);
+        const int back = paintedAlong(image, x0, x1, y, again.height, 13);
+        EXPECT_GE(back, 11) << back << " of 13 samples along the stroke came back";
     }
 }
 

@@ -28,7 +28,17 @@ struct PenPoint {
 // never drops one.
 class Script {
 public:
-    explicit Script(std::string folder) : m_folder(std::move(folder)) {}
+    // Each run looks at the painting alone: the screen's panels hidden, the sheet fitted to the
+    // whole screen again.
+    explicit Script(std::string folder) : m_folder(std::move(folder)) {
+        command("hide_interface");
+        keyDown("left_ctrl");
+        keyDown("0");
+        keyUp("0");
+        keyUp("left_ctrl");
+        // A command holds the pen back until the pen has been used or 150 frames have passed.
+        m_frame += 160;
+    }
 
     // The start-up holds input back for about 155 frames.
     static constexpr int kFirstFrame = 170;

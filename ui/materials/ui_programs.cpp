@@ -25,7 +25,13 @@ const std::vector<UiProgram>& uiPrograms() {
         {kIconProgram, {"_tex", "_Color", "_a"}},
         {kMarkerProgram, {"_Color", "_scale"}},
         {kMaskProgram, {"_bgColor", "_color", "_a"}},
-        {kSliderTrackProgram, {"_pos", "_direction", "_color", "_bgColor"}},
+        {kSliderTrackProgram,
+         {"_pos", "_direction", "_color", "_bgColor", "_start_x", "_start_y", "_width", "_height", "_screenWidth",
+          "_screenHeight"}},
+        {kColourPlaneProgram, {"_h", "_s", "_v", "m_type"}},
+        {kHueStripProgram, {"_h", "_s", "_v"}},
+        {kRingProgram, {"_Color"}},
+        {kSwatchProgram, {"_Color", "_tex"}},
     };
     return programs;
 }

@@ -31,6 +31,13 @@ inline constexpr std::string_view kIconProgram = "ui_icon";
 inline constexpr std::string_view kMarkerProgram = "ui_marker";
 inline constexpr std::string_view kMaskProgram = "ui_mask";
 inline constexpr std::string_view kSliderTrackProgram = "ui_slider_track";
+// The colour picker: the plane (square or ring layout), the hue strip, and the round markers and
+// knobs.
+inline constexpr std::string_view kColourPlaneProgram = "ui_colour_plane";
+inline constexpr std::string_view kHueStripProgram = "ui_hue_strip";
+inline constexpr std::string_view kRingProgram = "ui_ring";
+// The colour swatch.
+inline constexpr std::string_view kSwatchProgram = "ui_swatch";
 
 const std::vector<UiProgram>& uiPrograms();
 // The properties of one program (empty for a name that is not one).

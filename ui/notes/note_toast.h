@@ -46,12 +46,14 @@ public:
     NotePanel* panel() const;
     // The note line's pane, and its label (made at start when there is an overlay).
     NotePanel* line() const { return m_line; }
+    // The note line placed below the safe area's top edge, at the screen's density (the
+    // screen's layout calls it too).
+    void placeLine();
 
 private:
     platform::Task plainNote(long long generation);
     platform::Task panelNote(std::string text, std::string dlg, long long generation);
     platform::Element* canvasItem();
-    void placeLine();
 
     // Every message replaces the note line's; every panel message takes the panel over.
     long long m_lineGeneration = 0;

@@ -132,6 +132,9 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"sheet_side_limit", "边长最多为"},
     {"sheet_pixel_limit", "画布像素总数最多为"},
     {"pixels", "像素"},
+    // The colour picker's two panels.
+    {"Colour Plane", "色盘"},
+    {"Colour Sliders", "滑块与调色板"},
 });
 
 }  // namespace

@@ -77,6 +77,9 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"sheet_side_limit", "a side may be at most"},
     {"sheet_pixel_limit", "a sheet may hold at most"},
     {"pixels", "pixels"},
+    // The colour picker's two panels.
+    {"Colour Plane", "Colour plane"},
+    {"Colour Sliders", "Sliders and palette"},
 });
 
 }  // namespace
