@@ -34,7 +34,7 @@ namespace {
 
 // Quiet materials: a warm grey plaster, a lighter side wall, mid oak boards, a white skirting.
 constexpr Color kWallColour{0.66f, 0.64f, 0.6f, 1};
-constexpr Color kSideWallColour{0.7f, 0.68f, 0.64f, 1};
+constexpr Color kSideWallColour{0.86f, 0.84f, 0.8f, 1};
 constexpr Color kFloorColour{0.5f, 0.39f, 0.29f, 1};
 constexpr Color kSkirtingColour{0.86f, 0.85f, 0.82f, 1};
 constexpr Color kLinenColour{0.88f, 0.85f, 0.78f, 1};
@@ -87,21 +87,24 @@ std::shared_ptr<platform::Material> shadowMaterial(platform::Scene& scene, Vec2 
 }
 
 void buildRoom(platform::Scene& scene, Transform* set) {
-    const float left = -7, front = -9, top = 4.5f;
+    // The back wall runs from the side wall at the left to far to the right.
+    const float right = 8, front = -9, top = 4.5f;
     const Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-    setMesh(scene, "scene_wall", set, quadMesh({(left + kCornerX) / 2, (kFloorY + top) / 2, kWallZ}, x, y, kCornerX - left, top - kFloorY),
+    setMesh(scene, "scene_wall", set,
+            quadMesh({(kCornerX + right) / 2, (kFloorY + top) / 2, kWallZ}, x, y, right - kCornerX, top - kFloorY),
             litMaterial(scene, kWallColour, SetPattern::Plaster, 0.9f, 0.02f));
     setMesh(scene, "scene_side_wall", set,
-            quadMesh({kCornerX, (kFloorY + top) / 2, (front + kWallZ) / 2}, z * -1.0f, y, kWallZ - front, top - kFloorY),
+            quadMesh({kCornerX, (kFloorY + top) / 2, (front + kWallZ) / 2}, z, y, kWallZ - front, top - kFloorY),
             litMaterial(scene, kSideWallColour, SetPattern::Plaster, 0.9f, 0.02f));
     setMesh(scene, "scene_floor", set,
-            quadMesh({(left + kCornerX) / 2, kFloorY, (front + kWallZ) / 2}, x, z * -1.0f, kCornerX - left, kWallZ - front),
+            quadMesh({(kCornerX + right) / 2, kFloorY, (front + kWallZ) / 2}, x, z * -1.0f, right - kCornerX,
+                     kWallZ - front),
             litMaterial(scene, kFloorColour, SetPattern::Boards, 0.55f, 0.12f));
     // Skirting boards along both walls.
     const float h = 0.09f, d = 0.016f;
-    setMesh(scene, "scene_skirting", set, boxMesh({left, kFloorY, kWallZ - d}, {kCornerX - d, kFloorY + h, kWallZ}),
+    setMesh(scene, "scene_skirting", set, boxMesh({kCornerX + d, kFloorY, kWallZ - d}, {right, kFloorY + h, kWallZ}),
             litMaterial(scene, kSkirtingColour, SetPattern::Plain, 0.6f, 0.08f));
-    setMesh(scene, "scene_skirting_side", set, boxMesh({kCornerX - d, kFloorY, front}, {kCornerX, kFloorY + h, kWallZ - d}),
+    setMesh(scene, "scene_skirting_side", set, boxMesh({kCornerX, kFloorY, front}, {kCornerX + d, kFloorY + h, kWallZ}),
             litMaterial(scene, kSkirtingColour, SetPattern::Plain, 0.6f, 0.08f));
 }
 
@@ -111,7 +114,8 @@ SceneObject& buildArtwork(platform::Scene& scene, Transform* set) {
     SceneObject& artwork = scene.create("scene_artwork", set);
     artwork.transform().setLocalPosition({0, kArtworkY, 0});
     const float w = kArtworkWidth, h = kArtworkHeight;
-    setMesh(scene, "scene_stretcher", &artwork.transform(), boxMesh({-w / 2, -h / 2, 0}, {w / 2, h / 2, kStretcherDepth}, true),
+    setMesh(scene, "scene_stretcher", &artwork.transform(),
+            boxMesh({-w / 2, -h / 2, 0}, {w / 2, h / 2, kStretcherDepth}, true),
             litMaterial(scene, kLinenColour, SetPattern::Linen, 0.85f, 0.03f));
     SceneObject& front =
         setMesh(scene, "scene_canvas", &artwork.transform(), quadMesh({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, w, h),
@@ -164,7 +168,8 @@ void makeQuadButton(platform::Scene& scene, const std::string& name, Transform* 
     auto& iconPanel = icon.addComponent<ui_touch>();
     iconPanel.material_dlg = makeUiMaterial(scene, kIconProgram);
     if (iconPanel.material_dlg) {
-        if (auto texture = iconTexture(scene, name, platform::screen().dpi)) iconPanel.material_dlg->setTexture("_tex", texture);
+        if (auto texture = iconTexture(scene, name, platform::screen().dpi))
+            iconPanel.material_dlg->setTexture("_tex", texture);
         iconPanel.material_dlg->setColor("_Color", {1, 1, 1, 1});
         iconPanel.material_dlg->setFloat("_a", kIconAlphaSelected);
     }

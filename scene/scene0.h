@@ -21,13 +21,14 @@ inline constexpr int kSetLayer = 8;
 // The room, in world units: the artwork's front at z 0, centred at (0, kArtworkY).
 inline constexpr float kArtworkWidth = 1.6f;
 inline constexpr float kArtworkHeight = 1.0f;
-inline constexpr float kStretcherDepth = 0.045f;
+inline constexpr float kStretcherDepth = 0.055f;
 inline constexpr float kArtworkY = 0.12f;
 inline constexpr float kWallZ = 0.075f;
 inline constexpr float kFloorY = -0.86f;
-inline constexpr float kCornerX = 1.8f;
+// The side wall stands at the left.
+inline constexpr float kCornerX = -1.9f;
 // Where the camera rig starts.
-inline constexpr platform::Vec3 kRigStart{0.55f, 0.05f, -2.8f};
+inline constexpr platform::Vec3 kRigStart{1.25f, 0.02f, -3.0f};
 
 // Registers the builder of "scene0" with the scene, for the command "showScene".
 void registerPresentationScene(platform::Scene& scene);

@@ -50,8 +50,8 @@ const std::vector<SetProgram>& setPrograms() {
     static const std::vector<SetProgram> programs = {
         {kSetLitProgram, {"_Color", "_pattern", "_roughness", "_specular", "_floor_y", "_wall_z", "_corner_x"}},
         {kSetCanvasProgram,
-         {"_Texture2D", "_tex", "_paper", "_map_scale", "_smoothess", "_paper_grain_scale", "_paper_ambient", "_ambient",
-          "_paper_color"}},
+         {"_Texture2D", "_tex", "_paper", "_map_scale", "_smoothess", "_paper_grain_scale", "_paper_ambient",
+          "_ambient", "_paper_color"}},
         {kSetShadowProgram, {"_quad_size", "_shape_size", "_softness", "_strength"}},
     };
     return programs;

@@ -100,9 +100,7 @@ float pairAngle(Vec2 a, Vec2 b) { return std::atan2(b.y - a.y, b.x - a.x) * 180.
 
 // [SECTION] Lookups ------------------------------------------------------------------------------
 
-bufferTemp* showSceneScript::engine() const {
-    return m_item1 ? m_item1->getComponent<bufferTemp>() : nullptr;
-}
+bufferTemp* showSceneScript::engine() const { return m_item1 ? m_item1->getComponent<bufferTemp>() : nullptr; }
 
 platform::Camera* showSceneScript::controlsCamera() const {
     platform::SceneObject* o = scene().findAny("item_ui");
@@ -168,7 +166,8 @@ void showSceneScript::start() {
     const platform::ScreenInfo& screen = platform::screen();
     platform::RenderTargetOptions options;
     options.depth = true;
-    if (auto made = platform::RenderTarget::create(std::max(1, screen.width / 4), std::max(1, screen.height / 4), options))
+    if (auto made =
+            platform::RenderTarget::create(std::max(1, screen.width / 4), std::max(1, screen.height / 4), options))
         m_tex_ui = *made;
     if (platform::SceneObject* o = s.findAny("item_tex"))
         if (auto* camera = o->getComponent<platform::Camera>()) camera->setTargetTexture(m_tex_ui);
@@ -212,7 +211,8 @@ void showSceneScript::enterSet() {
             m_canvasMaterial->setFloat("_map_scale", 0.06f);
             m_canvasMaterial->setFloat("_smoothess", 0.63f);
             m_canvasMaterial->setFloat("_ambient", 0.75f);
-            if (!m_canvasMaterial->isSet("_paper_color")) m_canvasMaterial->setColor("_paper_color", {0.94f, 0.92f, 0.87f, 1});
+            if (!m_canvasMaterial->isSet("_paper_color"))
+                m_canvasMaterial->setColor("_paper_color", {0.94f, 0.92f, 0.87f, 1});
             if (painting && painting->m_paper && !m_canvasMaterial->isSet("_paper"))
                 m_canvasMaterial->setTexture("_paper", painting->m_paper);
             renderer->setMaterial(m_canvasMaterial);
@@ -231,7 +231,8 @@ void showSceneScript::enterSet() {
                 picture->setMaterial(m);
                 m_panelMaterials.push_back(m);
             }
-            if (auto* text = dynamic_cast<platform::TextElement*>(canvas->findChild(p.text))) text->setText(getString(p.label));
+            if (auto* text = dynamic_cast<platform::TextElement*>(canvas->findChild(p.text)))
+                text->setText(getString(p.label));
         }
     }
     feedPanels(true);
@@ -252,8 +253,10 @@ void showSceneScript::enterSet() {
                 return dynamic_cast<platform::SliderElement*>(canvas->findChild(name));
             };
             if (m_canvasMaterial) {
-                if (auto* scale = slider("slider_scale")) scale->setValueWithoutNotify(m_canvasMaterial->getFloat("_map_scale") / 0.1f);
-                if (auto* gloss = slider("slider_smoothess")) gloss->setValueWithoutNotify(m_canvasMaterial->getFloat("_smoothess"));
+                if (auto* scale = slider("slider_scale"))
+                    scale->setValueWithoutNotify(m_canvasMaterial->getFloat("_map_scale") / 0.1f);
+                if (auto* gloss = slider("slider_smoothess"))
+                    gloss->setValueWithoutNotify(m_canvasMaterial->getFloat("_smoothess"));
             }
             if (auto* light = slider("slider_light")) light->setValueWithoutNotify(strengthOf(m_light0));
             for (const char* name : kSliders)
@@ -270,7 +273,8 @@ void showSceneScript::takeArtwork() {
     if (!painting || !painting->texture) return;
     const CropRect c = presentationCrop(painting->texture->width(), painting->texture->height());
     if (c.width <= 0 || c.height <= 0) return;
-    auto copyOf = [&c](const std::shared_ptr<platform::RenderTarget>& source) -> std::shared_ptr<platform::RenderTarget> {
+    auto copyOf =
+        [&c](const std::shared_ptr<platform::RenderTarget>& source) -> std::shared_ptr<platform::RenderTarget> {
         if (!source) return nullptr;
         auto made = platform::RenderTarget::create(c.width, c.height);
         if (!made) {
@@ -494,9 +498,12 @@ platform::Task showSceneScript::show() {
         if (hideScene == 1 || in.keyHeld(platform::Key::S)) break;
         if (m_item0) {
             platform::Transform& t = m_item0->transform();
-            if (in.keyHeld(platform::Key::Q)) t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, -0.05f));
-            if (in.keyHeld(platform::Key::W)) t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, 0.05f));
-            if (in.keyHeld(platform::Key::D) && t.localPosition().x < 3) t.setLocalPosition(t.localPosition() + t.localRotation().rotate({0.01f, 0, 0}));
+            if (in.keyHeld(platform::Key::Q))
+                t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, -0.05f));
+            if (in.keyHeld(platform::Key::W))
+                t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, 0.05f));
+            if (in.keyHeld(platform::Key::D) && t.localPosition().x < 3)
+                t.setLocalPosition(t.localPosition() + t.localRotation().rotate({0.01f, 0, 0}));
         }
         countFrame();
         co_await platform::nextFrame();
@@ -577,9 +584,9 @@ void showSceneScript::navigate() {
         if (hideScene == 1 || m_phase == ShowPhase::Leaving) return;
         // A press on a quad button acts and starts no drag.
         const float gx = screenXtoGame(pointer.x), gy = screenYtoGame(pointer.y);
-        const bool onButton = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10},
-                                                    platform::layerMask({"UI", "TransparentFX"}))
-                                  .has_value();
+        const bool onButton =
+            platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "TransparentFX"}))
+                .has_value();
         if (!onButton) {
             mouse_t = 1;
             posBak[0] = pointer.x;
@@ -654,7 +661,8 @@ void showSceneScript::hitTest() {
     if (!in.mouseDown(0)) return;
     const Vec2 pointer = in.mousePosition();
     const float gx = screenXtoGame(pointer.x), gy = screenYtoGame(pointer.y);
-    auto hit = platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "TransparentFX"}));
+    auto hit =
+        platform::segmentCast(scene(), {gx, gy, -10}, {gx, gy, 10}, platform::layerMask({"UI", "TransparentFX"}));
     if (!hit || !hit->object) return;
     const std::string& name = hit->object->name();
     if (name == "scene_back" || name == "scene_back_image") {

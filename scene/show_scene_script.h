@@ -50,20 +50,20 @@ enum class ShowPhase { Loaded, FadingOut, FadingIn, Presenting, Leaving, Restori
 class showSceneScript : public platform::Component {
 public:
     // --- Fields, in their order of declaration ---------------------------------------------------
-    platform::SceneObject* m_target = nullptr;     // the set, hidden until the screen has faded
-    platform::SceneObject* m_item0 = nullptr;      // the camera rig the user moves
-    platform::SceneObject* m_item1 = nullptr;      // the painting engine "buffer"
-    platform::SceneObject* m_item2 = nullptr;      // the painting screen's UI root "uiTarget"
-    platform::SceneObject* m_canvas = nullptr;     // the artwork's front in the set
-    platform::SceneObject* m_oldCanvas = nullptr;  // the painting canvas "map"
-    platform::Light* m_light = nullptr;            // the painting's light ("light")
-    platform::Light* m_light0 = nullptr;           // the key light: the user's "Light" value
-    platform::Light* m_light1 = nullptr;           // not used
-    platform::Light* m_lights = nullptr;           // the fill light
-    float light_intensity = 0;                     // the painting light at entry
-    platform::Color light_color;                   // the ambient colour at entry
-    int hideScene = 0;                             // 1: leaving requested
-    float m_speed = 0.05f;                         // fade step per frame
+    platform::SceneObject* m_target = nullptr;         // the set, hidden until the screen has faded
+    platform::SceneObject* m_item0 = nullptr;          // the camera rig the user moves
+    platform::SceneObject* m_item1 = nullptr;          // the painting engine "buffer"
+    platform::SceneObject* m_item2 = nullptr;          // the painting screen's UI root "uiTarget"
+    platform::SceneObject* m_canvas = nullptr;         // the artwork's front in the set
+    platform::SceneObject* m_oldCanvas = nullptr;      // the painting canvas "map"
+    platform::Light* m_light = nullptr;                // the painting's light ("light")
+    platform::Light* m_light0 = nullptr;               // the key light: the user's "Light" value
+    platform::Light* m_light1 = nullptr;               // not used
+    platform::Light* m_lights = nullptr;               // the fill light
+    float light_intensity = 0;                         // the painting light at entry
+    platform::Color light_color;                       // the ambient colour at entry
+    int hideScene = 0;                                 // 1: leaving requested
+    float m_speed = 0.05f;                             // fade step per frame
     std::shared_ptr<platform::RenderTarget> m_tex;     // the artwork's colour, cropped to 16:10
     std::shared_ptr<platform::RenderTarget> m_tex_t;   // its thickness, the same crop
     std::shared_ptr<platform::RenderTarget> m_tex_ui;  // the set at a quarter of the screen

@@ -86,7 +86,8 @@ void main() {
     float roughness = mix(0.9, 0.2, gloss);
     SurfaceLight light = lightSurface(n, v, roughness, 0.03 + 0.35 * gloss);
     float occlusion = clamp(1.0 - 0.6 * curvature, 0.55, 1.0);
-    vec3 c = albedo * (ambientLight() * _ambient + light.diffuse * occlusion) + light.specular * occlusion +
+    float pool = lightPool(v_worldPos);
+    vec3 c = albedo * (ambientLight() * _ambient + light.diffuse * occlusion * pool) + light.specular * occlusion * pool +
              albedo * _paper_ambient * 0.12;
     fragColor = vec4(shoulder(c), 1.0);
 }

@@ -3,7 +3,7 @@
 // set's lights. "_Color" is the surface colour, "_pattern" its kind (0 plain, 1 plaster, 2 a
 // floor of boards, 3 wood, 4 primed linen), "_roughness" and "_specular" its highlight. The
 // room's corner darkens the surfaces that meet there: the floor at height "_floor_y", the back
-// wall at depth "_wall_z" and the side wall at "_corner_x" (world units).
+// wall at depth "_wall_z" and the side wall at x "_corner_x" (world units).
 #include "scene_vertex.glsl"
 #ifdef FRAGMENT
 #include "scene_lighting.glsl"
@@ -27,7 +27,7 @@ float cornerOcclusion(vec3 p, vec3 n) {
     float o = 1.0;
     o *= 1.0 - 0.38 * floorShare * exp(-max(p.y - _floor_y, 0.0) / 0.22);
     o *= 1.0 - 0.30 * wallShare * exp(-max(_wall_z - p.z, 0.0) / 0.25);
-    o *= 1.0 - 0.30 * sideShare * exp(-max(_corner_x - p.x, 0.0) / 0.25);
+    o *= 1.0 - 0.30 * sideShare * exp(-abs(p.x - _corner_x) / 0.25);
     return o;
 }
 
@@ -70,7 +70,8 @@ void main() {
     vec3 albedo = surfaceColour(v_worldPos, _Color.rgb, roughness);
     SurfaceLight light = lightSurface(n, v, roughness, _specular);
     float occlusion = cornerOcclusion(v_worldPos, n);
-    vec3 c = albedo * (ambientLight() + light.diffuse) * occlusion + light.specular * occlusion;
+    float pool = lightPool(v_worldPos);
+    vec3 c = (albedo * (ambientLight() + light.diffuse * pool) + light.specular * pool) * occlusion;
     fragColor = vec4(shoulder(c), 1.0);
 }
 #endif

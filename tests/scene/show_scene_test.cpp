@@ -80,7 +80,8 @@ void paintRidges(gesso::bufferTemp& engine) {
             const float band = std::sin(static_cast<float>(x + y / 3) * 0.09f);
             const float thick = band > 0 ? band : 0;
             std::uint8_t* c = colour.at(x, y);
-            c[0] = static_cast<std::uint8_t>(120 + 100 * thick), c[1] = 70, c[2] = static_cast<std::uint8_t>(60 + 40 * (1 - thick)), c[3] = 255;
+            c[0] = static_cast<std::uint8_t>(120 + 100 * thick), c[1] = 70,
+            c[2] = static_cast<std::uint8_t>(60 + 40 * (1 - thick)), c[3] = 255;
             const int v = static_cast<int>(thick * 0.5f * 65535);
             std::uint8_t* p = height.at(x, y);
             p[0] = p[1] = 0, p[2] = static_cast<std::uint8_t>(v & 255), p[3] = static_cast<std::uint8_t>(v >> 8);
@@ -193,12 +194,14 @@ protected:
     static int differingPixels(const platform::Image& a, const platform::Image& b) {
         int n = 0;
         for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-            if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++n;
+            if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2])
+                ++n;
         return n;
     }
     void keep(const platform::Image& image, const std::string& name) {
         // GESSO_SCENE_SHOTS=<folder> keeps the screens of the test for a look.
-        if (const char* folder = std::getenv("GESSO_SCENE_SHOTS")) (void)m_engine->writeScreenshot(std::string(folder) + "/" + name);
+        if (const char* folder = std::getenv("GESSO_SCENE_SHOTS"))
+            (void)m_engine->writeScreenshot(std::string(folder) + "/" + name);
         (void)image;
     }
 
@@ -368,9 +371,12 @@ TEST_F(Presentation, DragMovesTheViewAndHidesTheControlsUntilTheRelease) {
     EXPECT_EQ(s->mouse_t, 1);
     frameWith({mouse(T::MouseMove, {340, 180})});
     EXPECT_FALSE(s->m_buttons->activeSelf());
+    // Along the rig's own axes.
     const platform::Vec3 moved = rig->transform().position();
-    EXPECT_NEAR(moved.x - start.x, 40 * 0.003f, 1e-4f);
-    EXPECT_NEAR(moved.y - start.y, -20 * 0.003f, 1e-4f);
+    const platform::Vec3 along = rig->transform().rotation().rotate({40 * 0.003f, -20 * 0.003f, 0});
+    EXPECT_NEAR(moved.x - start.x, along.x, 1e-4f);
+    EXPECT_NEAR(moved.y - start.y, along.y, 1e-4f);
+    EXPECT_NEAR(moved.z - start.z, along.z, 1e-4f);
     frameWith({mouse(T::MouseUp, {340, 180})});
     EXPECT_EQ(s->mouse_t, 0);
     EXPECT_TRUE(s->m_buttons->activeSelf());

@@ -19,6 +19,15 @@ struct SurfaceLight {
     vec3 specular;
 };
 
+// The lights are aimed at the artwork: their light is strongest about it and falls off softly
+// over the room (centre and radius in world units), as under a gallery's spots.
+const vec3 kPoolCentre = vec3(0.0, 0.12, 0.0);
+const float kPoolRadius = 1.7;
+float lightPool(vec3 p) {
+    vec3 d = p - kPoolCentre;
+    return 0.62 + 0.48 * exp(-dot(d, d) / (2.0 * kPoolRadius * kPoolRadius));
+}
+
 // The ambient light that reaches every surface.
 vec3 ambientLight() { return _AmbientColor.rgb * kAmbientShare; }
 
