@@ -145,7 +145,8 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
     colours.addComponent<ColourPanel>();
     engine.m_colors_rgb_ui = &colours;
 
-    for (auto [name, direction] : {std::pair{"ui_tools", 0}, {"ui_tools_ex", 1}}) makeToolbar(scene, name, direction);
+    for (auto [name, direction] : {std::pair{"ui_tools", 0}, {"ui_tools_ex", 1}})
+        makeToolbar(scene, name, direction);
 
     makeSlider(scene, "slider_size", root, 0);
     for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"}) makeSlider(scene, name, root, 1);
@@ -173,8 +174,7 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
     plane.material = makeUiMaterial(scene, kRingProgram);
     plane.material_dlg = makeUiMaterial(scene, kPaneProgram);
     engine.m_colors_ui = &planeObject;
-    for (const char* name : {"slider_a", "slider_houdu", "slider_s"})
-        makeSlider(scene, name, &planeObject.transform(), 0);
+    for (const char* name : {"slider_a", "slider_houdu", "slider_s"}) makeSlider(scene, name, &planeObject.transform(), 0);
     SceneObject& indexObject = scene.create("index", &planeObject.transform());
     auto& index = indexObject.addComponent<ui_index>();
     index.material_button = makeUiMaterial(scene, kHueStripProgram);
