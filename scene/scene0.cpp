@@ -226,8 +226,8 @@ void buildOverlayControls(SceneObject& controller) {
         slider.setSizeDelta({136, 18});
         slider.setAnchoredPosition({100, 0});
         slider.setHandleSize(12);
-        slider.track() = {Color{1, 1, 1, 0.22f}, nullptr};
-        slider.fill() = {Color{1, 1, 1, 0.7f}, nullptr};
+        slider.track() = {Color{1, 1, 1, 0.25f}, nullptr};
+        slider.fill() = {Color{0.92f, 0.92f, 0.92f, 0.95f}, nullptr};
         slider.handle() = {Color{1, 1, 1, 1}, nullptr};
         slider.setObject(&controller);
     }

@@ -25,12 +25,17 @@ uniform float _ambient;
 uniform vec4 _paper_color;
 out vec4 fragColor;
 
-// Slope of the relief per unit of height change per texel and per unit of "_map_scale", the same
-// measure as the painting screen's, so the relief reads alike in both.
-const float kReliefStrength = 1000.0;
-// Slope of the paper grain per unit of "_paper_grain_scale", and its tiles across the picture.
-const float kGrainStrength = 1.2;
-const vec2 kGrainTiles = vec2(9.0, 5.6);
+// Slope of the relief per unit of height change per texel and per unit of "_map_scale": the set
+// shows the whole picture at a distance, where the painting screen's measure would read flat.
+const float kReliefStrength = 2200.0;
+// The picture is mostly seen smaller than its texels: the slope is taken over the footprint of a
+// screen pixel (at least one texel, at most this many), so the relief that reads at that size
+// shows instead of flickering texel noise.
+const float kWidestFootprint = 3.0;
+// Slope of the paper grain per unit of "_paper_grain_scale". The paper repeats every 1000 canvas
+// pixels, as on the painting screen.
+const float kGrainStrength = 6.0;
+const float kGrainPeriod = 1000.0;
 
 float decodeHeight(vec4 texel) {
     vec2 bytes = floor(texel.ab * 255.0 + 0.5);
@@ -51,7 +56,8 @@ float heightFiltered(vec2 texel) {
                f.y);
 }
 
-float grainAt(vec2 uv) { return texture(_paper, uv * kGrainTiles).r; }
+vec2 grainTiles() { return max(_tex_TexelSize.zw, vec2(1.0)) / kGrainPeriod; }
+float grainAt(vec2 uv) { return texture(_paper, uv * grainTiles()).r; }
 
 void main() {
     vec4 paint = texture(_Texture2D, v_uv);
@@ -62,13 +68,15 @@ void main() {
     float curvature = 0.0;
     if (_tex_TexelSize.z > 0.0) {
         vec2 texel = v_uv * _tex_TexelSize.zw;
-        float hl = heightFiltered(texel - vec2(1, 0)), hr = heightFiltered(texel + vec2(1, 0));
-        float hd = heightFiltered(texel - vec2(0, 1)), hu = heightFiltered(texel + vec2(0, 1));
+        vec2 footprint = fwidth(texel);
+        float k = clamp(max(footprint.x, footprint.y), 1.0, kWidestFootprint);
+        float hl = heightFiltered(texel - vec2(k, 0)), hr = heightFiltered(texel + vec2(k, 0));
+        float hd = heightFiltered(texel - vec2(0, k)), hu = heightFiltered(texel + vec2(0, k));
         float hc = heightFiltered(texel);
-        slope = vec2(hr - hl, hu - hd) * 0.5 * kReliefStrength * _map_scale;
-        curvature = (hl + hr + hd + hu - 4.0 * hc) * kReliefStrength * _map_scale;
+        slope = vec2(hr - hl, hu - hd) / (2.0 * k) * kReliefStrength * _map_scale;
+        curvature = (hl + hr + hd + hu - 4.0 * hc) / k * kReliefStrength * _map_scale;
     }
-    vec2 g = 1.0 / max(kGrainTiles * vec2(textureSize(_paper, 0)), vec2(1.0));
+    vec2 g = 1.0 / max(grainTiles() * vec2(textureSize(_paper, 0)), vec2(1.0));
     vec2 grain = vec2(grainAt(v_uv + vec2(g.x, 0)) - grainAt(v_uv - vec2(g.x, 0)),
                       grainAt(v_uv + vec2(0, g.y)) - grainAt(v_uv - vec2(0, g.y)));
     // The tooth shows where the paint is thin.
@@ -85,7 +93,7 @@ void main() {
     float gloss = clamp(_smoothess, 0.0, 1.0) * mix(0.35, 1.0, paint.a);
     float roughness = mix(0.9, 0.2, gloss);
     SurfaceLight light = lightSurface(n, v, roughness, 0.03 + 0.35 * gloss);
-    float occlusion = clamp(1.0 - 0.6 * curvature, 0.55, 1.0);
+    float occlusion = clamp(1.0 - 0.3 * curvature, 0.7, 1.0);
     float pool = lightPool(v_worldPos);
     vec3 c = albedo * (ambientLight() * _ambient + light.diffuse * occlusion * pool) + light.specular * occlusion * pool +
              albedo * _paper_ambient * 0.12;
