@@ -491,22 +491,28 @@ platform::Task showSceneScript::show() {
         co_await platform::nextFrame();
     }
 
-    // Presenting, until "back" or S.
+    // Presenting, until "back" or S. While nothing moves the view the task looks again a few
+    // times a second instead of every frame, so a still presentation lets the program idle.
     m_phase = ShowPhase::Presenting;
     while (true) {
         const platform::Input& in = platform::input();
         if (hideScene == 1 || in.keyHeld(platform::Key::S)) break;
+        const bool turning = in.keyHeld(platform::Key::Q) || in.keyHeld(platform::Key::W);
+        const bool sliding = in.keyHeld(platform::Key::D);
         if (m_item0) {
             platform::Transform& t = m_item0->transform();
             if (in.keyHeld(platform::Key::Q))
                 t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, -0.05f));
             if (in.keyHeld(platform::Key::W))
                 t.setLocalRotation(t.localRotation() * platform::Quat::axisAngle({0, 1, 0}, 0.05f));
-            if (in.keyHeld(platform::Key::D) && t.localPosition().x < 3)
+            if (sliding && t.localPosition().x < 3)
                 t.setLocalPosition(t.localPosition() + t.localRotation().rotate({0.01f, 0, 0}));
         }
         countFrame();
-        co_await platform::nextFrame();
+        if (turning || sliding || mouse_t == 1)
+            co_await platform::nextFrame();
+        else
+            co_await platform::waitSeconds(kIdleLook);
     }
 
     // Leaving: the set's lights fade from where the painter left them.
@@ -558,6 +564,11 @@ platform::Task showSceneScript::show() {
 
 // [SECTION] Per-frame step -------------------------------------------------------------------------
 
+bool showSceneScript::wantsFrames() const {
+    // The fades count frames; a drag moves the view every frame.
+    return m_phase != ShowPhase::Presenting || mouse_t == 1;
+}
+
 void showSceneScript::frameStep() {
     if (platform::SceneObject* itemTex = scene().findAny("item_tex"); itemTex && m_item0) {
         itemTex->transform().setPosition(m_item0->transform().position());
@@ -575,7 +586,43 @@ void showSceneScript::navigate() {
     platform::Overlay* overlay = platform::currentOverlay();
     platform::Element* canvas = overlay ? overlay->find(kOverlayCanvas) : nullptr;
 
-    if (in.mouseDown(0) && mouse_t == 0) {
+    // Two fingers zoom and move the view; while they touch, the first one does not also drag.
+    std::vector<Vec2> fingers;
+    for (const platform::Touch& t : in.touches())
+        if (t.kind == platform::TouchKind::Finger) fingers.push_back(t.position);
+    if (in.touchCount() == 2 && fingers.size() == 2 && m_item0) {
+        setControlsShown(true);
+        mouse_t = 0;
+        const Vec2 a{screenXtoGame(fingers[0].x), screenYtoGame(fingers[0].y)};
+        const Vec2 b{screenXtoGame(fingers[1].x), screenYtoGame(fingers[1].y)};
+        const Vec2 oldA{posBak[0], posBak[1]}, oldB{posBak[2], posBak[3]};
+        const bool first = !m_pairHeld;
+        posBak[0] = a.x, posBak[1] = a.y, posBak[2] = b.x, posBak[3] = b.y;
+        m_pairHeld = true;
+        if (first) return;
+        const float oldDistance = (oldB - oldA).length();
+        const float delta = (b - a).length() - oldDistance;
+        float turn = std::fmod(std::abs(pairAngle(a, b) - pairAngle(oldA, oldB)), 360.0f);
+        turn = std::min(turn, 360.0f - turn);
+        // A jump (a finger lifted and put down elsewhere) only resets the baseline.
+        if (std::abs(delta) > 2 || turn > 50 || oldDistance <= 0) return;
+        platform::Transform& t = m_item0->transform();
+        Vec3 p = t.position();
+        p.z = clampZoom(delta / oldDistance + p.z);
+        p.x += a.x - oldA.x;
+        p.y += a.y - oldA.y;
+        t.setPosition(p);
+        return;
+    }
+    if (m_pairHeld) {
+        // The pair ended: its fingers start nothing until they are all lifted.
+        m_pairHeld = false;
+        posBak.fill(0);
+        mouse_t = 0;
+        return;
+    }
+
+    if (in.mouseDown(0) && mouse_t == 0 && in.touchCount() < 2) {
         if (canvas && !overlay->elementsAt(pointer, canvas).empty()) {
             mouse_t = 0;
             return;
@@ -612,36 +659,6 @@ void showSceneScript::navigate() {
         if (mouse_t == 1) setControlsShown(true);
         mouse_t = 0;
         posBak[0] = posBak[1] = 0;
-    }
-
-    // Two fingers zoom and move the view.
-    std::vector<Vec2> fingers;
-    for (const platform::Touch& t : in.touches())
-        if (t.kind == platform::TouchKind::Finger) fingers.push_back(t.position);
-    if (in.touchCount() == 2 && fingers.size() == 2 && m_item0) {
-        setControlsShown(true);
-        mouse_t = 0;
-        const Vec2 a{screenXtoGame(fingers[0].x), screenYtoGame(fingers[0].y)};
-        const Vec2 b{screenXtoGame(fingers[1].x), screenYtoGame(fingers[1].y)};
-        if (posBak[0] == 0) {
-            posBak[0] = a.x, posBak[1] = a.y, posBak[2] = b.x, posBak[3] = b.y;
-        } else {
-            const Vec2 oldA{posBak[0], posBak[1]}, oldB{posBak[2], posBak[3]};
-            const float oldDistance = (oldB - oldA).length();
-            const float delta = (b - a).length() - oldDistance;
-            float turn = std::fmod(std::abs(pairAngle(a, b) - pairAngle(oldA, oldB)), 360.0f);
-            turn = std::min(turn, 360.0f - turn);
-            posBak[0] = a.x, posBak[1] = a.y, posBak[2] = b.x, posBak[3] = b.y;
-            // A jump (a finger lifted and put down elsewhere) only resets the baseline.
-            if (std::abs(delta) <= 2 && turn <= 50 && oldDistance > 0) {
-                platform::Transform& t = m_item0->transform();
-                Vec3 p = t.position();
-                p.z = clampZoom(delta / oldDistance + p.z);
-                p.x += a.x - oldA.x;
-                p.y += a.y - oldA.y;
-                t.setPosition(p);
-            }
-        }
     }
 
     // The wheel zooms.

@@ -44,7 +44,8 @@ float clampZoom(float z);
 // One wheel notch: up (positive) takes the rig 5 % farther, down 5 % nearer, within the clamps.
 float wheelZoom(float z, float notches);
 
-// The values the painting's light and ambient take while the set is faded in or out.
+// Where the show task is: the painting screen fading out, the set fading in, presenting, the set
+// fading out, the painting screen fading back in, done.
 enum class ShowPhase { Loaded, FadingOut, FadingIn, Presenting, Leaving, Restoring, Done };
 
 class showSceneScript : public platform::Component {
@@ -76,7 +77,7 @@ public:
     void start() override;
     // Navigation and the hit test of the quad buttons.
     void frameStep() override;
-    bool wantsFrames() const override { return true; }
+    bool wantsFrames() const override;
     void onDestroy() override;
 
     void onSlider(const std::string& slider, float value);
@@ -101,6 +102,8 @@ public:
     // The button size d of the controls, in their units.
     float buttonSize() const { return m_d; }
 
+    // How often a still presentation looks for S and "back", in seconds.
+    static constexpr double kIdleLook = 0.1;
     // The overlay canvas of the scene's controls.
     static constexpr const char* kOverlayCanvas = "sceneCanvas";
 
@@ -127,6 +130,8 @@ private:
     // Overlay canvases of the painting screen that were shown at entry, hidden meanwhile.
     std::vector<platform::Element*> m_hiddenCanvases;
     bool m_paintingHidden = false;
+    // Two fingers are down and their pair in posBak is the baseline of the next move.
+    bool m_pairHeld = false;
 };
 
 }  // namespace gesso

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -357,7 +358,8 @@ TEST_F(Presentation, TheQuadButtonsChangeTheLightAndGoBack) {
     EXPECT_LT(right.x, kWidth);
     click(back);
     EXPECT_EQ(s->hideScene, 1);
-    frames(3);
+    // A still presentation looks a few times a second.
+    frames(static_cast<int>(std::ceil(showSceneScript::kIdleLook * 60)) + 1);
     EXPECT_EQ(s->phase(), ShowPhase::Leaving);
 }
 
@@ -401,4 +403,63 @@ TEST_F(Presentation, DragMovesTheViewAndHidesTheControlsUntilTheRelease) {
         frameWith({wheel});
     }
     EXPECT_FLOAT_EQ(rig->transform().position().z, gesso::kNearestZ);
+}
+
+TEST_F(Presentation, TwoFingersZoomAndMoveTheViewAndAJumpOnlyResetsTheirBaseline) {
+    showSceneScript* s = present();
+    ASSERT_NE(s, nullptr);
+    platform::SceneObject* rig = scene().findAny("item0");
+    using T = platform::ScriptEvent::Type;
+    auto fingers = [](platform::Vec2 a, platform::Vec2 b) {
+        platform::ScriptEvent e;
+        e.type = T::Touches;
+        e.touches = {{0, a, 1, platform::TouchKind::Finger}, {1, b, 1, platform::TouchKind::Finger}};
+        return e;
+    };
+    frameWith({fingers({250, 200}, {350, 200})});
+    const float z0 = rig->transform().position().z;
+    // Spread by 40 px: the distance grows by a share of itself, and the rig follows it in z.
+    frameWith({fingers({230, 200}, {370, 200})});
+    const float oldDistance = s->screenXtoGame(350) - s->screenXtoGame(250);
+    const float newDistance = s->screenXtoGame(370) - s->screenXtoGame(230);
+    const float z1 = rig->transform().position().z;
+    EXPECT_NEAR(z1, gesso::clampZoom(z0 + (newDistance - oldDistance) / oldDistance), 1e-4f);
+    EXPECT_NE(z1, z0);
+    // A turn of the pair by more than 50 degrees is a jump: nothing moves.
+    const platform::Vec3 before = rig->transform().position();
+    frameWith({fingers({300, 130}, {300, 270})});
+    EXPECT_EQ(rig->transform().position().z, before.z);
+    EXPECT_EQ(rig->transform().position().x, before.x);
+    // From the new baseline the next small move counts again.
+    frameWith({fingers({300, 125}, {300, 275})});
+    EXPECT_LT(rig->transform().position().z, before.z + 1);
+    EXPECT_NE(rig->transform().position().z, before.z);
+    platform::ScriptEvent lift;
+    lift.type = T::Touches;
+    frameWith({lift});
+    EXPECT_EQ(s->mouse_t, 0);
+}
+
+TEST_F(Presentation, QAndWTurnTheViewAndDSlidesItUntilThreeUnitsAcross) {
+    showSceneScript* s = present();
+    ASSERT_NE(s, nullptr);
+    platform::SceneObject* rig = scene().findAny("item0");
+    using T = platform::ScriptEvent::Type;
+    const platform::Vec3 facing = rig->transform().forward();
+    frameWith({key(T::KeyDown, platform::Key::Q)});
+    frames(30);
+    frameWith({key(T::KeyUp, platform::Key::Q)});
+    const platform::Vec3 turned = rig->transform().forward();
+    const float degrees =
+        std::acos(std::clamp(facing.x * turned.x + facing.y * turned.y + facing.z * turned.z, -1.0f, 1.0f)) * 180 /
+        3.14159265f;
+    // A still presentation notices the key within a tenth of a second.
+    EXPECT_GT(degrees, (31 - 7) * 0.05f);
+    EXPECT_LT(degrees, 31 * 0.05f + 0.01f);
+    frameWith({key(T::KeyDown, platform::Key::D)});
+    frames(400);
+    frameWith({key(T::KeyUp, platform::Key::D)});
+    const float x = rig->transform().localPosition().x;
+    EXPECT_GE(x, 3.0f);
+    EXPECT_LT(x, 3.02f);
 }
