@@ -270,12 +270,21 @@ void showSceneScript::enterSet() {
 
 void showSceneScript::takeArtwork() {
     bufferTemp* painting = engine();
-    if (!painting || !painting->texture) return;
-    const CropRect c = presentationCrop(painting->texture->width(), painting->texture->height());
+    if (!painting) return;
+    // The colour and the relief that the painting screen shows: its paper material's, which is the
+    // engine's "texture" and "tex_t" or, while the engine draws on the GPU path, the height
+    // composite that path keeps up to date.
+    std::shared_ptr<const platform::Texture> colour = painting->texture, height = painting->tex_t;
+    if (painting->m_paper_mat) {
+        if (auto shown = painting->m_paper_mat->getTexture("_Texture2D")) colour = shown;
+        if (auto shown = painting->m_paper_mat->getTexture("_tex")) height = shown;
+    }
+    if (!colour) return;
+    const CropRect c = presentationCrop(colour->width(), colour->height());
     if (c.width <= 0 || c.height <= 0) return;
     auto copyOf =
-        [&c](const std::shared_ptr<platform::RenderTarget>& source) -> std::shared_ptr<platform::RenderTarget> {
-        if (!source) return nullptr;
+        [&c](const std::shared_ptr<const platform::Texture>& source) -> std::shared_ptr<platform::RenderTarget> {
+        if (!source || source->width() < c.x + c.width || source->height() < c.y + c.height) return nullptr;
         auto made = platform::RenderTarget::create(c.width, c.height);
         if (!made) {
             platform::logWarning("presentation: ", made.message());
@@ -284,8 +293,8 @@ void showSceneScript::takeArtwork() {
         platform::copyTextureRegion(*source, c.x, c.y, c.width, c.height, **made, 0, 0);
         return *made;
     };
-    m_tex = copyOf(painting->texture);
-    m_tex_t = copyOf(painting->tex_t);
+    m_tex = copyOf(colour);
+    m_tex_t = copyOf(height);
     if (m_canvasMaterial) {
         if (m_tex) m_canvasMaterial->setTexture("_Texture2D", m_tex);
         if (m_tex_t) m_canvasMaterial->setTexture("_tex", m_tex_t);
