@@ -163,14 +163,7 @@ void showSceneScript::start() {
     hideScene = 0;
     posBak.fill(0);
 
-    const platform::ScreenInfo& screen = platform::screen();
-    platform::RenderTargetOptions options;
-    options.depth = true;
-    if (auto made =
-            platform::RenderTarget::create(std::max(1, screen.width / 4), std::max(1, screen.height / 4), options))
-        m_tex_ui = *made;
-    if (platform::SceneObject* o = s.findAny("item_tex"))
-        if (auto* camera = o->getComponent<platform::Camera>()) camera->setTargetTexture(m_tex_ui);
+    makeBackdrop();
 
     m_light = lightOf(s.find("light"));
     light_intensity = strengthOf(m_light);
@@ -181,12 +174,29 @@ void showSceneScript::start() {
     setStrength(m_light0, 0);
     setStrength(m_lights, 0);
     mouse_t = 0;
-    if (platform::Overlay* overlay = platform::currentOverlay())
-        if (platform::Element* image = overlay->find("Image")) {
-            const float k = static_cast<float>(std::min(screen.width, screen.height)) / 700.0f;
-            image->setScale({k, k});
-        }
+    scaleOverlay();
     startTask(show());
+}
+
+void showSceneScript::scaleOverlay() {
+    const platform::ScreenInfo& screen = platform::screen();
+    platform::Overlay* overlay = platform::currentOverlay();
+    platform::Element* canvas = overlay ? overlay->find(kOverlayCanvas) : nullptr;
+    if (platform::Element* image = canvas ? canvas->findChild("Image") : nullptr) {
+        const float k = static_cast<float>(std::min(screen.width, screen.height)) / 700.0f;
+        image->setScale({k, k});
+    }
+}
+
+void showSceneScript::makeBackdrop() {
+    const platform::ScreenInfo& screen = platform::screen();
+    platform::RenderTargetOptions options;
+    options.depth = true;
+    if (auto made =
+            platform::RenderTarget::create(std::max(1, screen.width / 4), std::max(1, screen.height / 4), options))
+        m_tex_ui = *made;
+    if (platform::SceneObject* o = scene().findAny("item_tex"))
+        if (auto* camera = o->getComponent<platform::Camera>()) camera->setTargetTexture(m_tex_ui);
 }
 
 // [SECTION] Entering -----------------------------------------------------------------------------
@@ -303,6 +313,7 @@ void showSceneScript::takeArtwork() {
 
 void showSceneScript::layoutButtons() {
     const platform::ScreenInfo& screen = platform::screen();
+    m_layoutSize = {screen.width, screen.height};
     const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
     const float widthInGame = getScreenWidthInGame();
     float d = screenXtoGame(screen.dpi * 0.35f) - screenXtoGame(0);
@@ -579,6 +590,13 @@ bool showSceneScript::wantsFrames() const {
 }
 
 void showSceneScript::frameStep() {
+    // A new screen size (a resized window): the backdrop and the buttons follow it.
+    const platform::ScreenInfo& screen = platform::screen();
+    if (m_phase != ShowPhase::Loaded && (screen.width != m_layoutSize.x || screen.height != m_layoutSize.y)) {
+        makeBackdrop();
+        scaleOverlay();
+        layoutButtons();
+    }
     if (platform::SceneObject* itemTex = scene().findAny("item_tex"); itemTex && m_item0) {
         itemTex->transform().setPosition(m_item0->transform().position());
         itemTex->transform().setRotation(m_item0->transform().rotation());

@@ -112,6 +112,10 @@ private:
     void enterSet();
     void takeArtwork();
     void layoutButtons();
+    // The quarter-screen target of the frosted backdrop, made for the screen as it is.
+    void makeBackdrop();
+    // The overlay panels' holder "Image" scaled to the screen.
+    void scaleOverlay();
     void feedPanels(bool withFade);
     void setControlsShown(bool shown);
     void navigate();
@@ -132,6 +136,11 @@ private:
     bool m_paintingHidden = false;
     // Two fingers are down and their pair in posBak is the baseline of the next move.
     bool m_pairHeld = false;
+    // The screen the buttons were laid out for.
+    struct {
+        int x = 0;
+        int y = 0;
+    } m_layoutSize;
 };
 
 }  // namespace gesso

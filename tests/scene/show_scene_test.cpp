@@ -463,3 +463,21 @@ TEST_F(Presentation, QAndWTurnTheViewAndDSlidesItUntilThreeUnitsAcross) {
     EXPECT_GE(x, 3.0f);
     EXPECT_LT(x, 3.02f);
 }
+
+TEST_F(Presentation, AResizedScreenLaysTheControlsOutAgain) {
+    showSceneScript* s = present();
+    ASSERT_NE(s, nullptr);
+    platform::ScreenInfo info = platform::screen();
+    info.width = 800;
+    info.height = 600;
+    info.safeArea = {0, 0, 800, 600};
+    platform::setScreen(info);
+    m_engine->overlay().setScreenSize({800, 600});
+    frames(2);
+    EXPECT_EQ(s->m_tex_ui->width(), 200);
+    EXPECT_EQ(s->m_tex_ui->height(), 150);
+    const platform::Vec2 right = buttonCentre(*s, "scene_light_right");
+    EXPECT_GT(right.x, 600);
+    EXPECT_LT(right.x, 800);
+    EXPECT_GT(right.y, 450);
+}
