@@ -46,8 +46,6 @@ constexpr Color kKeyColour{1.0f, 0.95f, 0.86f, 1};
 constexpr Vec3 kFillDirection{-0.45f, -0.12f, 0.88f};
 constexpr Color kFillColour{0.3f, 0.32f, 0.38f, 1};
 
-constexpr float kFieldOfView = 38;
-
 SceneObject& setMesh(platform::Scene& scene, const std::string& name, Transform* parent,
                      std::shared_ptr<platform::Mesh> mesh, std::shared_ptr<platform::Material> material) {
     SceneObject& o = scene.create(name, parent);

@@ -27,6 +27,10 @@ inline constexpr float kWallZ = 0.075f;
 inline constexpr float kFloorY = -0.86f;
 // The side wall stands at the left.
 inline constexpr float kCornerX = -1.9f;
+// The set cameras' vertical field of view on a landscape screen of 16:10 or wider, in degrees;
+// narrower screens widen it (showSceneScript::fitView) up to kWidestFieldOfView.
+inline constexpr float kFieldOfView = 38;
+inline constexpr float kWidestFieldOfView = 75;
 // Where the camera rig starts.
 inline constexpr platform::Vec3 kRigStart{1.25f, 0.02f, -3.0f};
 

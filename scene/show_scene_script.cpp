@@ -24,6 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/system/runtime_platform.h"
+#include "scene/scene0.h"
 #include "scene/set_programs.h"
 #include "ui/materials/ui_programs.h"
 #include "ui/panels/ui_touch.h"
@@ -174,8 +175,27 @@ void showSceneScript::start() {
     setStrength(m_light0, 0);
     setStrength(m_lights, 0);
     mouse_t = 0;
+    fitView();
     scaleOverlay();
     startTask(show());
+}
+
+float setFieldOfView(float aspect) {
+    // The width a 16:10 screen shows at kFieldOfView, kept on narrower screens.
+    const float half = kFieldOfView * platform::kDegToRad * 0.5f;
+    if (!(aspect > 0) || aspect >= 1.6f) return kFieldOfView;
+    const float wanted = std::tan(half) * 1.6f / aspect;
+    const float widest = std::tan(kWidestFieldOfView * platform::kDegToRad * 0.5f);
+    return 2 * std::atan(std::min(wanted, widest)) / platform::kDegToRad;
+}
+
+void showSceneScript::fitView() {
+    const platform::ScreenInfo& screen = platform::screen();
+    const float aspect =
+        screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.6f;
+    for (platform::SceneObject* o : {m_item0, scene().findAny("item_tex")})
+        if (auto* camera = o ? o->getComponent<platform::Camera>() : nullptr)
+            camera->fieldOfView = setFieldOfView(aspect);
 }
 
 void showSceneScript::scaleOverlay() {
@@ -594,6 +614,7 @@ void showSceneScript::frameStep() {
     const platform::ScreenInfo& screen = platform::screen();
     if (m_phase != ShowPhase::Loaded && (screen.width != m_layoutSize.x || screen.height != m_layoutSize.y)) {
         makeBackdrop();
+        fitView();
         scaleOverlay();
         layoutButtons();
     }

@@ -43,6 +43,9 @@ inline constexpr float kFarthestZ = -5.0f;
 float clampZoom(float z);
 // One wheel notch: up (positive) takes the rig 5 % farther, down 5 % nearer, within the clamps.
 float wheelZoom(float z, float notches);
+// The set cameras' vertical field of view for a screen of that width / height: narrower screens
+// than 16:10 see as wide as 16:10 does, within the widest view.
+float setFieldOfView(float aspect);
 
 // Where the show task is: the painting screen fading out, the set fading in, presenting, the set
 // fading out, the painting screen fading back in, done.
@@ -116,6 +119,8 @@ private:
     void makeBackdrop();
     // The overlay panels' holder "Image" scaled to the screen.
     void scaleOverlay();
+    // The set cameras' field of view for the screen's shape.
+    void fitView();
     void feedPanels(bool withFade);
     void setControlsShown(bool shown);
     void navigate();

@@ -64,6 +64,15 @@ TEST(PresentationZoom, TheWheelStaysBetweenTheNearestAndTheFarthestPlace) {
     EXPECT_FLOAT_EQ(gesso::clampZoom(-9), gesso::kFarthestZ);
 }
 
+TEST(PresentationView, NarrowScreensSeeAsWideAsSixteenByTen) {
+    EXPECT_FLOAT_EQ(gesso::setFieldOfView(1.6f), gesso::kFieldOfView);
+    EXPECT_FLOAT_EQ(gesso::setFieldOfView(2.4f), gesso::kFieldOfView);
+    const float half = gesso::kFieldOfView * 3.14159265f / 360;
+    const float squareFov = gesso::setFieldOfView(1.0f) * 3.14159265f / 360;
+    EXPECT_NEAR(std::tan(squareFov) * 1.0f, std::tan(half) * 1.6f, 1e-4f);
+    EXPECT_FLOAT_EQ(gesso::setFieldOfView(0.45f), gesso::kWidestFieldOfView);
+}
+
 // [SECTION] The scene over the painting ----------------------------------------------------------
 
 namespace {
