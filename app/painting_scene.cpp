@@ -17,6 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
+#include "scene/scene0.h"
 #include "ui/layout/main_layout.h"
 #include "ui/materials/ui_programs.h"
 #include "ui/notes/note_toast.h"
@@ -199,6 +200,7 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
 
 void buildPaintingScene(Scene& scene, ScreenPanels panels) {
     registerInterfaceTemplates(scene);
+    registerPresentationScene(scene);
     buildOverlayCanvas();
     // The main camera looks along +z at the canvas; the view moves the canvas, not the camera.
     SceneObject& cameraObject = scene.create("Main Camera");

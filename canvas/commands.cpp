@@ -78,6 +78,10 @@ void bufferTemp::onButton(const std::string& command) {
         clearSheetAndAutosave();
         if (command == "exit_button")
             if (platform::Engine* engine = platform::currentEngine()) engine->requestQuit();
+    } else if (command == "showScene" || command == "showScene_") {
+        // The presentation set comes over the painting; its controller takes it from there. The
+        // corner button "showScene_" sends its own name, the toolbar's button the command.
+        scene().loadSceneAdditive("scene0");
     } else if (command == "showImage") {
         startTask(onShowLib());
     } else if (command == "saveDraw") {

@@ -30,7 +30,9 @@ class GpuMesh;
 //   vec4 <sampler>_TexelSize              (1/width, 1/height, width, height) of what is bound
 //   vec4 <texture>_ST                     scale (xy) and offset (zw) set with setTextureScaleOffset
 // Globals the renderer sets for lit materials: vec4 _LightDirection (the way the light travels,
-// world space, w = 0), vec4 _LightColor (colour times intensity), vec4 _AmbientColor.
+// world space, w = 0), vec4 _LightColor (colour times intensity), vec4 _AmbientColor, and every
+// light (up to four) in vec4 _DirectionalLightDirections[4], vec4 _DirectionalLightColors[4] with
+// int _DirectionalLightCount.
 // A value is looked up in the draw's own values first, then the material, then the globals.
 namespace gpu {
 

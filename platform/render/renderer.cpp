@@ -38,23 +38,37 @@ void Renderer::dropDeadMeshes() {
 
 void Renderer::publishLighting(Scene& scene) {
     PropertyBlock& g = gpu::globals();
-    Light* light = nullptr;
+    std::vector<const Light*> lights;
     for (Component* c : scene.components()) {
         auto* l = dynamic_cast<Light*>(c);
         if (l && l->enabled() && !l->object().destroyPending() && l->object().activeInHierarchy()) {
-            light = l;
-            break;
+            lights.push_back(l);
+            if (lights.size() == kMaxDirectionalLights) break;
         }
     }
-    if (light) {
-        Vec3 d = light->transform().forward();
-        g.set("_LightDirection", Vec4{d, 0});
-        Color c = light->color;
-        g.set("_LightColor", Color{c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1});
+    auto colourOf = [](const Light& l) {
+        return Color{l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+    };
+    if (!lights.empty()) {
+        g.set("_LightDirection", Vec4{lights.front()->transform().forward(), 0});
+        g.set("_LightColor", colourOf(*lights.front()));
     } else {
         g.set("_LightDirection", Vec4{0, 0, 1, 0});
         g.set("_LightColor", Color{0, 0, 0, 1});
     }
+    // Every light, for the programs that sum them (a lit set with a key and a fill light).
+    std::vector<float> directions(4 * kMaxDirectionalLights, 0.0f), colours(4 * kMaxDirectionalLights, 0.0f);
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        Vec3 d = lights[i]->transform().forward();
+        Color c = colourOf(*lights[i]);
+        float* dir = directions.data() + 4 * i;
+        float* col = colours.data() + 4 * i;
+        dir[0] = d.x, dir[1] = d.y, dir[2] = d.z;
+        col[0] = c.r, col[1] = c.g, col[2] = c.b, col[3] = 1;
+    }
+    g.set("_DirectionalLightDirections", std::move(directions));
+    g.set("_DirectionalLightColors", std::move(colours));
+    g.set("_DirectionalLightCount", static_cast<int>(lights.size()));
     g.set("_AmbientColor", scene.ambientColor());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -23,8 +24,12 @@ public:
 
     void renderCameras(Scene& scene);
     void renderCamera(Scene& scene, Camera& camera);
-    // Publishes the scene's directional light and ambient colour to every program.
+    // Publishes the scene's directional lights and ambient colour to every program: the first
+    // active light as _LightDirection and _LightColor, and the first kMaxDirectionalLights as
+    // the vec4 arrays _DirectionalLightDirections and _DirectionalLightColors (colour times
+    // intensity) with their number in _DirectionalLightCount.
     void publishLighting(Scene& scene);
+    static constexpr std::size_t kMaxDirectionalLights = 4;
 
 private:
     GpuMesh* gpuMeshFor(const std::shared_ptr<Mesh>& mesh);

@@ -97,3 +97,38 @@ TEST(Scene, TemplatesAndAdditiveScenes) {
     EXPECT_EQ(scene.objects().size(), 1u);
     EXPECT_FALSE(scene.unloadScene("set"));
 }
+
+namespace {
+
+// A counter that keeps what it counted, so a test can see that state survives.
+class Counter : public Component {
+public:
+    int starts = 0;
+    int frames = 0;
+    void start() override { ++starts; }
+    void frameStep() override { ++frames; }
+};
+
+}  // namespace
+
+TEST(Scene, ADeactivatedObjectRestsAndComesBackWithItsState) {
+    Scene scene;
+    SceneObject& engine = scene.create("buffer");
+    SceneObject& child = scene.create("child", &engine.transform());
+    Counter& counter = engine.addComponent<Counter>();
+    Counter& inner = child.addComponent<Counter>();
+    runFrame(scene);
+    runFrame(scene);
+    engine.setActive(false);
+    for (int i = 0; i < 5; ++i) runFrame(scene);
+    EXPECT_EQ(counter.frames, 2);
+    EXPECT_EQ(inner.frames, 2);
+    EXPECT_EQ(scene.find("child"), nullptr);
+    engine.setActive(true);
+    runFrame(scene);
+    // The same components, started once, counting on from where they stopped.
+    EXPECT_EQ(engine.getComponent<Counter>(), &counter);
+    EXPECT_EQ(counter.starts, 1);
+    EXPECT_EQ(counter.frames, 3);
+    EXPECT_EQ(inner.frames, 3);
+}
