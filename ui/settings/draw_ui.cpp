@@ -206,6 +206,7 @@ void draw_ui::attach() {
         b.setRaycastTarget(true);
         b.setOnClick([this, command] { onButton(command); });
         auto& t = b.add<platform::TextElement>("glyph");
+        t.setRaycastTarget(false);
         t.setAnchors({0, 0}, {1, 1});
         t.setSizeDelta({0, 0});
         t.setFontSize(18);

@@ -23,6 +23,7 @@ constexpr platform::Color kText{1, 1, 1, 0.95f};
 platform::TextElement& label(platform::Element& parent, const char* name, const std::string& text, float size,
                              platform::Vec2 at, platform::Vec2 extent, platform::HorizontalAlignment h) {
     auto& t = parent.add<platform::TextElement>(name);
+    t.setRaycastTarget(false);
     t.setAnchors({0, 1}, {0, 1});
     t.setPivot({0, 1});
     t.setAnchoredPosition(at);
@@ -85,6 +86,7 @@ void NewSheetDialog::build() {
         b.setRaycastTarget(true);
         b.setOnClick([this, command] { send(command); });
         auto& t = b.add<platform::TextElement>("text");
+        t.setRaycastTarget(false);
         t.setAnchors({0, 0}, {1, 1});
         t.setSizeDelta({0, 0});
         t.setFontSize(20);

@@ -67,6 +67,7 @@ const std::map<std::string, std::string, std::less<>>& fallbackLabels() {
 platform::TextElement& addText(platform::Element& parent, const char* name, float size, Vec2 anchorMin, Vec2 anchorMax,
                                platform::TextAlignment alignment, platform::Color colour) {
     auto& text = parent.add<platform::TextElement>(name);
+    text.setRaycastTarget(false);
     text.setAnchors(anchorMin, anchorMax);
     text.setPivot({0.5f, 0.5f});
     text.setSizeDelta({-8, 0});

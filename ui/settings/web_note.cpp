@@ -41,6 +41,7 @@ public:
         auto line = [&](const char* name, const std::string& text, float size, float top, float height,
                         platform::Color colour) {
             auto& t = column.add<platform::TextElement>(name);
+            t.setRaycastTarget(false);
             t.setAnchors({0, 1}, {1, 1});
             t.setPivot({0.5f, 1});
             t.setAnchoredPosition({0, -top});

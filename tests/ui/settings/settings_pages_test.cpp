@@ -73,6 +73,19 @@ public:
         return o ? o->getComponent<ui_group>() : nullptr;
     }
     platform::Scene& scene() { return engine->scene(); }
+    // A press and its release at the middle of an overlay element, as the pointer makes them.
+    void click(const platform::Element& element) {
+        const platform::Rect r = element.screenRect();
+        const std::string at = ", \"x\": " + std::to_string(r.x + r.width / 2) +
+                               ", \"y\": " + std::to_string(r.y + r.height / 2) + ", \"button\": 0}\n";
+        const long long f = engine->frameIndex();
+        const std::string text = "{\"frame\": " + std::to_string(f) + ", \"type\": \"mouse_down\"" + at +
+                                 "{\"frame\": " + std::to_string(f + 2) + ", \"type\": \"mouse_up\"" + at;
+        auto parsed = platform::parseInputScript(text);
+        ASSERT_TRUE(parsed) << parsed.message();
+        engine->setScript(std::move(*parsed));
+        frames(4);
+    }
     // A key pressed in the next frame and let go in the one after.
     void key(const std::string& name) {
         const long long f = engine->frameIndex();
@@ -247,6 +260,27 @@ TEST(SettingsPages, MenuCommandsOpenAndCloseTheirPages) {
     // Escape closes a page.
     run.key("escape");
     EXPECT_EQ(run.scene().find("Image_ui_list_button"), nullptr);
+}
+
+TEST(SettingsPages, ATapOnARowOrItsStepButtonActs) {
+    SettingsRun run;
+    ASSERT_TRUE(run.ok()) << run.error;
+    // Right after another command: a row's tap passes the cool-down.
+    ASSERT_TRUE(run.open("light_ui"));
+    run.frames(60);
+    ui_group* paper = run.row("paperScale");
+    ASSERT_TRUE(paper && paper->element());
+    const float before = paper->m_value;
+    platform::Element* plus = paper->element()->findChild("right");
+    ASSERT_TRUE(plus);
+    run.click(*plus);
+    EXPECT_NEAR(paper->m_value, before + 0.01f, 1e-5f);
+    ui_group* automatic = run.row("auto light");
+    ASSERT_TRUE(automatic && automatic->element());
+    const int light = run.canvas->m_sysInfo.light_auto;
+    run.canvas->m_button_t = 150;
+    run.click(*automatic->element());
+    EXPECT_EQ(run.canvas->m_sysInfo.light_auto, 1 - light);
 }
 
 TEST(SettingsPages, TheNewSheetDialogMakesTheTypedSizeOnEnterAndClosesOnEscape) {
