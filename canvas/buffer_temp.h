@@ -270,6 +270,8 @@ public:
     void openMenu(const std::string& command);
     // "size_button": the next detail level of the surface mesh.
     void nextSurfaceLevel();
+    // "exit_button" with strokes that no artwork file holds: the autosave written, then the end.
+    platform::Task exitKeepingUnsavedWork();
     // "loadFromPNG" and "web".
     void showImportFolder();
     void showWebNote();

@@ -170,6 +170,10 @@ void bufferTemp::onButton(const std::string& command) {
         loadArtwork();
     } else if (command == "paper_screen") {
         resumeAutosave();
+    } else if (command == "exit_button" && hasUnsavedStrokes()) {
+        // Exit clears the sheet and its autosave only when an artwork file holds the painting;
+        // unsaved strokes stay in the autosave, which the next start offers back.
+        startTask(exitKeepingUnsavedWork());
     } else if (command == "clear_button" || command == "exit_button") {
         clearSheetAndAutosave();
         if (command == "exit_button")
@@ -402,6 +406,14 @@ void bufferTemp::showWebNote() {
     showText(getString("web_note"));
     if (platform::isWindows(platform::runtimePlatform())) return;
     if (SettingsMenus* menus = object().getComponent<SettingsMenus>()) menus->showWebPage(*this);
+}
+
+platform::Task bufferTemp::exitKeepingUnsavedWork() {
+    if (hasUnwrittenStrokes()) {
+        platform::TaskHandle saved = startTask(OnShow(2));
+        co_await saved;
+    }
+    if (platform::Engine* engine = platform::currentEngine()) engine->requestQuit();
 }
 
 // [SECTION] Slider handlers (OnColor_) -------------------------------------------------------

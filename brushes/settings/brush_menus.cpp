@@ -6,6 +6,8 @@
 
 #include "brushes/settings/brush_menus.h"
 
+#include <algorithm>
+
 #include "canvas/buffer_temp.h"
 #include "platform/engine/screen.h"
 #include "platform/render/light.h"
@@ -25,7 +27,11 @@ namespace {
 struct RowAdder {
     draw_ui& page;
     bufferTemp& engine;
-    void slider(const std::string& id, float value, float end) { page.onSet("", &engine, id, value, 0, end, "", ""); }
+    // A value beyond its row's range (a preset may hold one) widens the range to it: the slider
+    // shows where the value is, and its first move does not throw the value back into the range.
+    void slider(const std::string& id, float value, float end) {
+        page.onSet("", &engine, id, value, 0, std::max(end, value), "", "");
+    }
     void button(const std::string& id, const std::string& title = "", const std::string& templateName = "",
                 const std::string& objectName = "") {
         ui_group* row = page.onSet("button", &engine, id, 0, 0, 0, templateName, title);
@@ -72,6 +78,11 @@ platform::SceneObject* BrushMenus::buildMenu(bufferTemp& engine, const std::stri
     if (command == "sys") addSystemRows(*page, engine);
     if (command == "layer_config") addLayerRows(*page, engine);
     if (command == "light_ui") addLightRows(*page, engine);
+    // Rows that fit in one column take one: a second, empty column would only widen the page.
+    if (static_cast<int>(page->rows().size()) <= page->pageSize && page->pageWidth > 1) {
+        page->pageWidth = 1;
+        if (auto* view = made->getComponent<SettingsPage>()) view->pageWidth = 1;
+    }
     page->update_menu();
     return made;
 }
@@ -89,6 +100,9 @@ void BrushMenus::addBrushRows(draw_ui& page, bufferTemp& engine) {
     RowAdder add{page, engine};
     const data_info& B = engine.m_info;
     const int canvasType = engine.m_canvasType;
+    // The tip's size in pixels, up to the largest the sheet allows, first: it is the setting a
+    // painter reaches for most.
+    add.slider("size", static_cast<float>(B.size), std::max(engine.m_draw_size, 1.0f));
     add.button("shape_button", "Basic Model", "button_group");
     add.button("grain_button", "Grain", "button_group");
     add.button("paint_button", "Paint", "button_group");

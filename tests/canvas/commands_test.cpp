@@ -218,3 +218,23 @@ TEST(Commands, LoadFromPngOnTheDesktopMakesTheImportFolder) {
     tap(c, "loadFromPNG");
     EXPECT_TRUE(platform::folderExists(folder)) << folder;
 }
+
+TEST(Commands, ExitKeepsUnsavedStrokesInTheAutosave) {
+    PaintingRun run(900, 600);
+    ASSERT_TRUE(run.startPainting()) << run.error();
+    bufferTemp& c = run.canvas();
+    const std::string autosave = run.dataPath() + "/lib/_save.img";
+    // A stroke that no artwork file holds.
+    c.m_strokesEnded = 1;
+    c.m_strokesInFile = 0;
+    c.m_strokesInAutosave = 0;
+    tap(c, "exit_button");
+    for (int i = 0; i < 120 && !platform::fileExists(autosave); ++i) run.runFrames(1);
+    EXPECT_TRUE(platform::fileExists(autosave));
+    EXPECT_EQ(c.m_strokesInAutosave, 1);
+
+    // Once an artwork file holds every stroke, Exit clears the sheet and its autosave.
+    c.m_strokesInFile = 1;
+    tap(c, "exit_button");
+    EXPECT_FALSE(platform::fileExists(autosave));
+}

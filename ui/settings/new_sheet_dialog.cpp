@@ -46,7 +46,10 @@ void NewSheetDialog::build() {
     auto& pane = canvas->add<platform::ImageElement>("new_sheet_dialog");
     pane.setAnchors({0, 0}, {0, 0});
     pane.setPivot({0, 0});
-    pane.setSizeDelta({520, 330});
+    // Laid out in units of 1.6 pixels of the dialog's frame, whose scale the frosting sets for a
+    // dialog of about 850 pixels.
+    constexpr float kUnit = 1.6f;
+    pane.setSizeDelta({520 * kUnit, 330 * kUnit});
     pane.setObject(&object());
     pane.setRaycastTarget(true);
     if (auto material = makeUiMaterial(scene(), kOverlayPaneProgram)) {
@@ -60,10 +63,15 @@ void NewSheetDialog::build() {
         pane.setColor({0.12f, 0.12f, 0.13f, 0.94f});
     }
     m_pane = &pane;
-    label(pane, "title", getString("New Canvas"), 30, {30, -20}, {460, 44}, platform::HorizontalAlignment::Left);
+    auto& content = pane.add<platform::Element>("content");
+    content.setAnchors({0, 0}, {0, 0});
+    content.setPivot({0, 0});
+    content.setSizeDelta({520, 330});
+    content.setScale({kUnit, kUnit});
+    label(content, "title", getString("New Canvas"), 30, {30, -20}, {460, 44}, platform::HorizontalAlignment::Left);
     auto field = [&](const char* name, const char* caption, float top) {
-        label(pane, caption, getString(caption), 22, {30, -top}, {150, 44}, platform::HorizontalAlignment::Left);
-        auto& f = pane.add<platform::TextFieldElement>(name);
+        label(content, caption, getString(caption), 22, {30, -top}, {150, 44}, platform::HorizontalAlignment::Left);
+        auto& f = content.add<platform::TextFieldElement>(name);
         f.setAnchors({0, 1}, {0, 1});
         f.setPivot({0, 1});
         f.setAnchoredPosition({190, -top});
@@ -77,7 +85,7 @@ void NewSheetDialog::build() {
     field("paper_width_ui", "Width", 80);
     field("paper_height_ui", "Height", 136);
     auto button = [&](const char* name, const std::string& text, float x, float top, float width, const char* command) {
-        auto& b = pane.add<platform::ButtonElement>(name);
+        auto& b = content.add<platform::ButtonElement>(name);
         b.setAnchors({0, 1}, {0, 1});
         b.setPivot({0, 1});
         b.setAnchoredPosition({x, -top});
@@ -119,10 +127,15 @@ void NewSheetDialog::frameStep() {
         if (auto* feeder = object().getComponent<config_mat>()) feeder->feed();
     if (on && m_wasShown) {
         platform::Input& input = platform::input();
-        if (input.keyDown(platform::Key::Enter))
-            send("paper_a");
-        else if (input.keyDown(platform::Key::Escape))
-            send("hide");
+        const char* command = input.keyDown(platform::Key::Enter)    ? "paper_a"
+                              : input.keyDown(platform::Key::Escape) ? "hide"
+                                                                     : nullptr;
+        if (command) {
+            send(command);
+            // The cool-down keeps a second tap from repeating a tap; a key leaves no tap behind
+            // it, and the painter's next tap must not be lost to it.
+            if (engine) engine->m_button_t = 0;
+        }
     }
     m_wasShown = on;
 }

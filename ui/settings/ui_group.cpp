@@ -136,6 +136,17 @@ void ui_group::build(platform::Element& pane, RowKind kind) {
     button.setAnchors({0, 0.05f}, {1, 0.95f});
     button.setSizeDelta({0, 0});
     if (kind == RowKind::ButtonGroup) {
+        // The details of the group (its own page) open from the button at the row's end.
+        button.setAnchors({0, 0.05f}, {0.78f, 0.95f});
+        auto& info = row.add<platform::ButtonElement>("info");
+        info.setAnchors({0.8f, 0.05f}, {1, 0.95f});
+        info.setSizeDelta({0, 0});
+        info.setColor(kButtonColour);
+        info.setRaycastTarget(true);
+        info.setOnClick([this] { onButton("info"); });
+        addText(info, "glyph", 18, {0, 0}, {1, 1}, {HorizontalAlignment::Center, VerticalAlignment::Middle},
+                kTextColour)
+            .setText("...");
         // The group's title above, the button's own text (the texture's name) below it.
         m_text = &addText(button, "title", 13, {0, 0.62f}, {1, 1},
                           {HorizontalAlignment::Center, VerticalAlignment::Middle}, kTitleColour);
