@@ -28,6 +28,7 @@
 #include "ui/picker/ui_index.h"
 #include "ui/picker/ui_plane.h"
 #include "ui/picker/ui_slider.h"
+#include "ui/settings/desktop_keys.h"
 #include "ui/settings/new_sheet_dialog.h"
 #include "ui/templates/interface_templates.h"
 
@@ -145,6 +146,7 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
     // The settings pages, and the new-sheet dialog that the engine shows as m_ui.
     engine.object().addComponent<BrushMenus>();
     engine.m_ui = makeNewSheetDialog(scene, engine);
+    engine.object().addComponent<DesktopKeys>().engine = &engine;
     scene.create("tools", root);
     SceneObject& colours = scene.create("colors", root);
     colours.addComponent<ColourPanel>();

@@ -18,6 +18,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/overlay/text_element.h"
 #include "platform/scene/scene.h"
+#include "platform/timing/delayed_calls.h"
 #include "ui/frosted/config_mat.h"
 #include "ui/layout/settings_page.h"
 #include "ui/materials/ui_programs.h"
@@ -234,6 +235,7 @@ void draw_ui::frameStep() {
         for (ui_group* row : m_rows)
             if (row->kind() != RowKind::Slider)
                 if (auto text = rowCaption(*engine, row->object().name())) row->setButtonText(*text);
+    followHover();
     platform::Input& input = platform::input();
     if (input.keyDown(platform::Key::Escape)) {
         close();
@@ -247,11 +249,79 @@ void draw_ui::frameStep() {
     }
 }
 
+void draw_ui::followHover() {
+    if (!m_element) return;
+    const platform::Vec2 at = platform::input().mousePosition();
+    platform::ButtonElement* over = nullptr;
+    ui_group* overRow = nullptr;
+    auto consider = [&](platform::Element* e, ui_group* row) {
+        auto* b = dynamic_cast<platform::ButtonElement*>(e);
+        if (b && b->activeInHierarchy() && b->screenRect().contains(at)) {
+            over = b;
+            overRow = row;
+        }
+    };
+    consider(m_backButton, nullptr);
+    consider(m_nextButton, nullptr);
+    for (ui_group* row : m_rows) {
+        platform::Element* e = row->element();
+        if (!e || !e->activeInHierarchy() || !e->screenRect().contains(at)) continue;
+        for (const char* part : {"button", "info", "left", "right"}) consider(e->findChild(part), row);
+        if (!over || overRow != row) overRow = row;
+    }
+    if (over != m_hovered) {
+        if (m_hovered) m_hovered->setColor(m_hoveredColour);
+        m_hovered = over;
+        if (over) {
+            m_hoveredColour = over->color();
+            platform::Color c = m_hoveredColour;
+            c.a = std::min(1.0f, c.a + 0.12f);
+            over->setColor(c);
+        }
+    }
+    if (overRow != m_hoveredRow) {
+        m_hoveredRow = overRow;
+        if (m_tooltip) m_tooltip->setActive(false);
+        if (platform::DelayedCalls* calls = platform::currentDelayedCalls()) {
+            calls->cancel(this, "tooltip");
+            if (overRow) calls->schedule(this, "tooltip", 0.6, [this] { showTooltip(); });
+        }
+    }
+}
+
+void draw_ui::showTooltip() {
+    if (!m_hoveredRow || !m_element) return;
+    if (!m_tooltip) {
+        auto& tip = m_element->add<platform::ImageElement>("tooltip");
+        tip.setRaycastTarget(false);
+        tip.setColor({0.05f, 0.05f, 0.06f, 0.92f});
+        tip.setPivot({0, 1});
+        tip.setAnchors({0, 0}, {0, 0});
+        auto& text = tip.add<platform::TextElement>("text");
+        text.setRaycastTarget(false);
+        text.setAnchors({0, 0}, {1, 1});
+        text.setSizeDelta({-8, 0});
+        text.setFontSize(15);
+        text.setColor({1, 1, 1, 1});
+        text.setAlignment({platform::HorizontalAlignment::Center, platform::VerticalAlignment::Middle});
+        text.setWrap(platform::TextWrap::NoWrap);
+        m_tooltip = &tip;
+    }
+    const std::string text = m_hoveredRow->tooltip();
+    if (auto* label = dynamic_cast<platform::TextElement*>(m_tooltip->findChild("text"))) label->setText(text);
+    m_tooltip->setSizeDelta({std::max(60.0f, 9.0f * static_cast<float>(text.size()) + 16), 26});
+    m_tooltip->setActive(true);
+    m_tooltip->setAsLastSibling();
+    // Just below and right of the pointer, as desktop tooltips sit.
+    m_tooltip->setScreenPosition(platform::input().mousePosition() + platform::Vec2{12, -18});
+}
+
 void draw_ui::fixedStep() {
     if (m_direction > 0) --m_direction;
 }
 
 void draw_ui::onDestroy() {
+    if (platform::DelayedCalls* calls = platform::currentDelayedCalls()) calls->cancelAll(this);
     for (ui_group* row : m_rows)
         if (!row->object().destroyPending()) scene().destroy(&row->object());
     m_rows.clear();

@@ -93,6 +93,13 @@ public:
 
 private:
     void layoutPagingButtons();
+    // The button under the pointer brightens; after a moment the row's name shows beside it.
+    void followHover();
+    void showTooltip();
+    platform::ButtonElement* m_hovered = nullptr;
+    platform::Color m_hoveredColour;
+    ui_group* m_hoveredRow = nullptr;
+    platform::ImageElement* m_tooltip = nullptr;
     platform::ImageElement* m_element = nullptr;
     platform::Element* m_backdropElement = nullptr;
     std::vector<ui_group*> m_rows;

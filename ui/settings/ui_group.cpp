@@ -192,6 +192,13 @@ std::string ui_group::labelOf(const std::string& id) {
     return text;
 }
 
+std::string ui_group::tooltip() const {
+    if (!m_title.empty()) return getString(m_title);
+    std::string label = labelOf(m_id);
+    if (label == m_id && m_text && !m_text->text().empty()) label = m_text->text();
+    return label;
+}
+
 void ui_group::onSetText() {
     if (!m_text) return;
     // A button group's label is its title (the button shows the current texture); a plain

@@ -60,6 +60,8 @@ public:
     void fixedStep() override;
     void onDestroy() override;
 
+    // What the row is called in a tooltip: its title, else its label, else what it shows.
+    std::string tooltip() const;
     // The label of a row id: its localised text, or the fallback label when it has none.
     static std::string labelOf(const std::string& id);
 

@@ -20,6 +20,7 @@
 #include "platform/system/system_language.h"
 #include "tests/support/temp_dir.h"
 #include "ui/layout/settings_page.h"
+#include "ui/settings/desktop_keys.h"
 #include "ui/settings/draw_ui.h"
 #include "ui/settings/ui_group.h"
 
@@ -257,6 +258,21 @@ TEST(SettingsPages, MenuCommandsOpenAndCloseTheirPages) {
     ASSERT_TRUE(run.open("listDraw"));
     run.frames(1);
     EXPECT_EQ(run.scene().find("ui_system_show"), nullptr);
+    // The wheel over a page turns its pages.
+    draw_ui* brush = run.scene().find("Image_ui_list_button")->getComponent<draw_ui>();
+    {
+        const platform::Rect r = brush->element()->screenRect();
+        const long long f = run.engine->frameIndex();
+        const std::string at = ", \"x\": " + std::to_string(r.x + r.width / 2) +
+                               ", \"y\": " + std::to_string(r.y + r.height / 2) + ", \"button\": 0}\n";
+        auto parsed = platform::parseInputScript("{\"frame\": " + std::to_string(f) + ", \"type\": \"mouse_move\"" +
+                                                 at + "{\"frame\": " + std::to_string(f + 1) +
+                                                 ", \"type\": \"wheel\", \"delta\": -1}\n");
+        ASSERT_TRUE(parsed) << parsed.message();
+        run.engine->setScript(std::move(*parsed));
+        run.frames(3);
+    }
+    EXPECT_EQ(brush->page, brush->pageSize * brush->pageWidth);
     // Escape closes a page.
     run.key("escape");
     EXPECT_EQ(run.scene().find("Image_ui_list_button"), nullptr);
@@ -330,6 +346,25 @@ TEST(SettingsPages, WebShowsTheProgramsOwnPage) {
     ASSERT_TRUE(page);
     run.key("escape");
     EXPECT_EQ(run.scene().find("webNote"), nullptr);
+}
+
+}  // namespace
+}  // namespace gesso
+
+namespace gesso {
+namespace {
+
+TEST(SettingsPages, BracketsStepTheBrushSizeWithinItsRange) {
+    struct Case {
+        int size;
+        bool larger;
+        float largest;
+        int expected;
+    };
+    for (const Case& k : {Case{100, true, 400, 110}, Case{100, false, 400, 90}, Case{5, true, 400, 6},
+                          Case{5, false, 400, 4}, Case{1, false, 400, 1}, Case{395, true, 400, 400}}) {
+        EXPECT_EQ(DesktopKeys::steppedSize(k.size, k.larger, k.largest), k.expected) << k.size << " " << k.larger;
+    }
 }
 
 }  // namespace
