@@ -1,8 +1,10 @@
 #include "ui/settings/web_note.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/input/input.h"
 #include "platform/overlay/button_element.h"
 #include "platform/overlay/overlay.h"
@@ -38,6 +40,11 @@ public:
         auto& column = back.add<platform::Element>("column");
         column.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         column.setSizeDelta({640, 420});
+        // As large as the screen holds it, and no larger than its density asks for.
+        const platform::Vec2 screen = overlay->screenSize();
+        const float dpi = platform::screen().dpi > 0 ? platform::screen().dpi : platform::kDefaultDpi;
+        const float s = std::max(1.0f, std::min({0.9f * screen.x / 640, 0.8f * screen.y / 420, dpi / 96}));
+        column.setScale({s, s});
         auto line = [&](const char* name, const std::string& text, float size, float top, float height,
                         platform::Color colour) {
             auto& t = column.add<platform::TextElement>(name);

@@ -160,6 +160,7 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"OK", "确定"},
     {"Cancel", "取消"},
     {"Close", "关闭"},
+    {"Blend Type", "混色类型"},
 });
 
 }  // namespace

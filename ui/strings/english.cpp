@@ -92,6 +92,7 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"webNote_title", "About gesso"},
     {"Licence", "Licence"},
     {"Pen", "Pen"},
+    {"缩放类型", "Scale Type"},
 });
 
 }  // namespace
