@@ -147,20 +147,11 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"Licence", "许可"},
     {"Version", "版本"},
     {"Pen", "数位笔"},
-    {"Touch", "触摸"},
-    {"3D Touch", "3D触摸"},
-    {"Moist", "湿润"},
-    {"Blend", "混合"},
-    {"Scale", "缩放"},
-    {"Dynamics3", "动态3"},
-    {"Dynamics4", "动态4"},
-    {"Copy", "复制"},
     {"Width", "宽度"},
     {"Height", "高度"},
     {"OK", "确定"},
     {"Cancel", "取消"},
     {"Close", "关闭"},
-    {"Blend Type", "混色类型"},
 });
 
 }  // namespace

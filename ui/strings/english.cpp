@@ -86,7 +86,6 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"m_grainPressureType", "Grain Pressure"},
     {"m_paintPressureType", "Stroke Pressure"},
     {"saveReliefPNG", "Export with relief"},
-    {"把PNG或者JPG格式的文件放入这个文件夹即可导入: ", "Put PNG or JPG files into this folder to import them: "},
     {"showScene_note", "The presentation scene is not part of this version yet"},
     {"web_note", "gesso: a natural-media painting program. Its README comes with it."},
     {"webNote_title", "About gesso"},

@@ -84,8 +84,8 @@ TEST_F(StringsTest, TablesHoldEachKeyOnceAndNoEmptyText) {
             EXPECT_FALSE(entry.text.empty()) << entry.key;
         }
     }
-    EXPECT_EQ(english::entries().size(), 77u);
-    EXPECT_EQ(chinese::entries().size(), 148u);
+    EXPECT_EQ(english::entries().size(), 76u);
+    EXPECT_EQ(chinese::entries().size(), 139u);
 }
 
 }  // namespace
