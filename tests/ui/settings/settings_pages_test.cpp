@@ -14,6 +14,8 @@
 #include "platform/files/app_folders.h"
 #include "platform/input/input.h"
 #include "platform/overlay/overlay.h"
+#include "platform/overlay/button_element.h"
+#include "platform/overlay/text_element.h"
 #include "platform/overlay/text_field_element.h"
 #include "platform/records/json_record.h"
 #include "platform/scene/scene.h"
@@ -297,6 +299,36 @@ TEST(SettingsPages, ATapOnARowOrItsStepButtonActs) {
     run.canvas->m_button_t = 150;
     run.click(*automatic->element());
     EXPECT_EQ(run.canvas->m_sysInfo.light_auto, 1 - light);
+}
+
+TEST(SettingsPages, AHoveredRowBrightensAndNamesItselfAfterAMoment) {
+    platform::setLanguageOverride(platform::Language::English);
+    SettingsRun run;
+    ASSERT_TRUE(run.ok()) << run.error;
+    draw_ui* page = run.open("sys");
+    ASSERT_TRUE(page);
+    run.frames(2);
+    ui_group* engineRow = run.row("Engine");
+    ASSERT_TRUE(engineRow && engineRow->m_button);
+    const float idle = engineRow->m_button->color().a;
+    const platform::Rect r = engineRow->element()->screenRect();
+    auto parsed = platform::parseInputScript("{\"frame\": " + std::to_string(run.engine->frameIndex()) +
+                                             ", \"type\": \"mouse_move\", \"x\": " + std::to_string(r.x + 20) +
+                                             ", \"y\": " + std::to_string(r.y + 20) + ", \"button\": 0}\n");
+    ASSERT_TRUE(parsed) << parsed.message();
+    run.engine->setScript(std::move(*parsed));
+    run.frames(3);
+    EXPECT_GT(engineRow->m_button->color().a, idle);
+    auto* tooltip = dynamic_cast<platform::Element*>(page->element()->findChild("tooltip"));
+    EXPECT_TRUE(!tooltip || !tooltip->activeSelf());
+    run.frames(40);
+    tooltip = page->element()->findChild("tooltip");
+    ASSERT_TRUE(tooltip);
+    EXPECT_TRUE(tooltip->activeSelf());
+    auto* text = dynamic_cast<platform::TextElement*>(tooltip->findChild("text"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "Engine");
+    platform::setLanguageOverride(std::nullopt);
 }
 
 TEST(SettingsPages, TheNewSheetDialogMakesTheTypedSizeOnEnterAndClosesOnEscape) {
