@@ -1,5 +1,7 @@
 #include "app/painting_scene.h"
 
+#include "brushes/settings/brush_menus.h"
+
 #include "canvas/buffer_temp.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -27,6 +29,8 @@
 #include "ui/picker/ui_index.h"
 #include "ui/picker/ui_plane.h"
 #include "ui/picker/ui_slider.h"
+#include "ui/settings/desktop_keys.h"
+#include "ui/settings/new_sheet_dialog.h"
 #include "ui/templates/interface_templates.h"
 
 namespace gesso {
@@ -140,13 +144,16 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
     // ("ui", which start-up moves to the screen's left edge, holds the new-sheet dialog.)
     Transform* root = nullptr;
     engine.object().addComponent<MainLayout>();
+    // The settings pages, and the new-sheet dialog that the engine shows as m_ui.
+    engine.object().addComponent<BrushMenus>();
+    engine.m_ui = makeNewSheetDialog(scene, engine);
+    engine.object().addComponent<DesktopKeys>().engine = &engine;
     scene.create("tools", root);
     SceneObject& colours = scene.create("colors", root);
     colours.addComponent<ColourPanel>();
     engine.m_colors_rgb_ui = &colours;
 
-    for (auto [name, direction] : {std::pair{"ui_tools", 0}, {"ui_tools_ex", 1}})
-        makeToolbar(scene, name, direction);
+    for (auto [name, direction] : {std::pair{"ui_tools", 0}, {"ui_tools_ex", 1}}) makeToolbar(scene, name, direction);
 
     makeSlider(scene, "slider_size", root, 0);
     for (const char* name : {"slider_size_", "slider_houdu_", "slider_a_"}) makeSlider(scene, name, root, 1);
@@ -174,7 +181,8 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
     plane.material = makeUiMaterial(scene, kRingProgram);
     plane.material_dlg = makeUiMaterial(scene, kPaneProgram);
     engine.m_colors_ui = &planeObject;
-    for (const char* name : {"slider_a", "slider_houdu", "slider_s"}) makeSlider(scene, name, &planeObject.transform(), 0);
+    for (const char* name : {"slider_a", "slider_houdu", "slider_s"})
+        makeSlider(scene, name, &planeObject.transform(), 0);
     SceneObject& indexObject = scene.create("index", &planeObject.transform());
     auto& index = indexObject.addComponent<ui_index>();
     index.material_button = makeUiMaterial(scene, kHueStripProgram);

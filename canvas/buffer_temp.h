@@ -161,6 +161,9 @@ struct ExportOutcome {
 // it (NAME_height.png, NAME_normal.png).
 std::vector<std::string> exportFiles(const std::string& colourPath, bool relief);
 
+// The settings page that a menu command opens ("listDraw" -> "Image_ui_list_button"), or empty.
+std::string menuPageName(const std::string& command);
+
 class bufferTemp : public platform::Component {
 public:
     bufferTemp();
@@ -252,6 +255,35 @@ public:
     void onButton(const std::string& command);
     // "paintButton": the next paint preset.
     void nextPaint();
+    // A brush record command that steps one mode of the brush through 0..last; the captions are
+    // refreshed before or after the brush is stored ("show_image"), or not at all.
+    enum class BrushRefresh { None, Before, After };
+    void stepBrushMode(int data_info::*field, int last, BrushRefresh refresh, bool storesBrush);
+    // "shape_button", "grain_button", "paint_button": the next texture of the library's set.
+    void nextBrushTexture(const std::string& command);
+    // The names of a brush texture set ("shape", "grain") in the library's order, and the name
+    // after the current one (the first after the last, or when the current one is not there).
+    static const std::vector<std::string>& brushTextureNames(const std::string& set);
+    static std::string nextTextureName(const std::vector<std::string>& names, const std::string& current);
+    // "draw", "daub", "e" and "draw_temp": the tool, its remembered brush, both toolbars' marks.
+    void selectTool(const std::string& command);
+    // A menu command: its settings page built (unless open) and placed.
+    void openMenu(const std::string& command);
+    // "size_button": the next detail level of the surface mesh.
+    void nextSurfaceLevel();
+    // "exit_button" with strokes that no artwork file holds: the autosave written, then the end.
+    platform::Task exitKeepingUnsavedWork();
+    // "loadFromPNG" and "web".
+    void showImportFolder();
+    void showWebNote();
+    // Slider handlers of the settings rows and the scene's sliders.
+    void OnColor_houdu(float v);
+    void OnColor_blend(float v);
+    void OnColor_light(float v);
+    void OnColor_spend(float v);
+    void OnColor_size(float v);
+    void OnColor_grain_scale(float v);
+    void OnColor_grain_light(float v);
     // "paper_screen": the autosaved painting, when there is one, and the default brush.
     void resumeAutosave();
     // "clear_button", "exit_button": the autosave goes and the sheet is cleared.

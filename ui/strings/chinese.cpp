@@ -135,6 +135,23 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     // The colour picker's two panels.
     {"Colour Plane", "色盘"},
     {"Colour Sliders", "滑块与调色板"},
+    // The settings pages: rows without a title of their own, notes of the system menu, the
+    // new-sheet dialog and the program's page.
+    {"m_shapePressureType", "形状压感"},
+    {"m_grainPressureType", "颗粒压感"},
+    {"m_paintPressureType", "笔触压感"},
+    {"saveReliefPNG", "导出含浮雕"},
+    {"showScene_note", "此版本尚未提供展示场景"},
+    {"web_note", "gesso：自然媒介绘画程序，说明文件随程序附带。"},
+    {"webNote_title", "关于 gesso"},
+    {"Licence", "许可"},
+    {"Version", "版本"},
+    {"Pen", "数位笔"},
+    {"Width", "宽度"},
+    {"Height", "高度"},
+    {"OK", "确定"},
+    {"Cancel", "取消"},
+    {"Close", "关闭"},
 });
 
 }  // namespace

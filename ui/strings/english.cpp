@@ -80,6 +80,18 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     // The colour picker's two panels.
     {"Colour Plane", "Colour plane"},
     {"Colour Sliders", "Sliders and palette"},
+    // The settings pages: rows without a title of their own, notes of the system menu, the
+    // new-sheet dialog and the program's page.
+    {"m_shapePressureType", "Shape Pressure"},
+    {"m_grainPressureType", "Grain Pressure"},
+    {"m_paintPressureType", "Stroke Pressure"},
+    {"saveReliefPNG", "Export with relief"},
+    {"showScene_note", "The presentation scene is not part of this version yet"},
+    {"web_note", "gesso: a natural-media painting program. Its README comes with it."},
+    {"webNote_title", "About gesso"},
+    {"Licence", "Licence"},
+    {"Pen", "Pen"},
+    {"缩放类型", "Scale Type"},
 });
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
+#include "ui/settings/draw_ui.h"
 
 namespace gesso {
 
 void registerInterfaceTemplates(platform::Scene& scene) {
     registerNoteTemplates(scene);
     registerToolbarTemplates(scene);
+    registerSettingsTemplates(scene);
 }
 
 platform::SceneObject* instantiateTemplate(platform::Scene& scene, const std::string& name,

@@ -84,8 +84,8 @@ TEST_F(StringsTest, TablesHoldEachKeyOnceAndNoEmptyText) {
             EXPECT_FALSE(entry.text.empty()) << entry.key;
         }
     }
-    EXPECT_EQ(english::entries().size(), 66u);
-    EXPECT_EQ(chinese::entries().size(), 124u);
+    EXPECT_EQ(english::entries().size(), 76u);
+    EXPECT_EQ(chinese::entries().size(), 139u);
 }
 
 }  // namespace
