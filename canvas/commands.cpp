@@ -23,6 +23,7 @@ bool passesCoolDown(const std::string& c) {
 }  // namespace
 
 void bufferTemp::onButton(const std::string& command) {
+    if (onDialogCommand(command)) return;
     if (m_button_t >= 2 && !passesCoolDown(command)) return;
     m_button_t = 150;
     if (command != "color") platform::logDebug("onButton: ", command);

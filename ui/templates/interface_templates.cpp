@@ -2,12 +2,14 @@
 
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
+#include "ui/dialogs/dialog_templates.h"
 
 namespace gesso {
 
 void registerInterfaceTemplates(platform::Scene& scene) {
     registerNoteTemplates(scene);
     registerToolbarTemplates(scene);
+    registerDialogTemplates(scene);
 }
 
 platform::SceneObject* instantiateTemplate(platform::Scene& scene, const std::string& name,
