@@ -181,6 +181,7 @@ platform::Task bufferTemp::onShowDraw() {
     made->setName("ui_showDraw");
     const float W = getScreenWidthInGame(), S = std::min(W, getScreenHeightInGame());
     dialog->setUp(1, 0.5f * S, 0.2f * S, m_drawPath);
+    dialog->setFrozen(true);
     if (platform::Material* frame = dialog->frameMaterial()) frame->setTexture("_img", m_ui_texture);
     if (m_paper_mat) {
         auto paper = std::make_shared<platform::Material>(*m_paper_mat);
@@ -224,6 +225,7 @@ platform::Task bufferTemp::onShowDraw() {
     if (!d) co_return;
     d->setSelectedIndex(entries.empty() ? -1 : selected);
     d->layOut();
+    d->setFrozen(false);
 
     // The gallery's frame slides in from the left while the mask comes up.
     platform::SceneObject* frame = frameObject();

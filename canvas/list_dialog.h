@@ -41,6 +41,9 @@ public:
     virtual std::vector<std::string> itemPaths() const = 0;
     // Lays the strip and the items out for the selected index.
     virtual void layOut() = 0;
+    // A frozen dialog does no per-frame work and takes no pointer: the gallery is frozen while it
+    // is being filled, so that no preset becomes the brush before the list is complete.
+    virtual void setFrozen(bool frozen) = 0;
     // The command "drop": the selected item's file deleted and the item taken out.
     virtual void discardSelected() = 0;
 };

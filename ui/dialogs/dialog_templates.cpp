@@ -21,7 +21,7 @@ namespace {
 platform::SceneObject& listDialog(platform::Scene& scene, platform::Transform* parent) {
     platform::SceneObject& o = scene.create("ui_lib", parent);
     auto& dialog = o.addComponent<ui_dlg>();
-    dialog.material_dlg = makeUiMaterial(scene, kMaskProgram);
+    dialog.material_dlg = makeUiMaterial(scene, kDialogProgram);
     dialog.material_button = makeUiMaterial(scene, kMaskProgram);
     if (dialog.material_button) {
         dialog.material_button->setColor("_bgColor", {1, 1, 1, 0.06f});

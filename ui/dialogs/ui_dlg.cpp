@@ -9,6 +9,7 @@
 #include "platform/engine/screen.h"
 #include "platform/files/file_system.h"
 #include "platform/gpu/material.h"
+#include "platform/gpu/texture.h"
 #include "platform/input/input.h"
 #include "platform/overlay/button_element.h"
 #include "platform/overlay/overlay.h"
@@ -175,11 +176,26 @@ platform::SceneObject* ui_dlg::addItem(const std::string& path, std::shared_ptr<
                                        std::shared_ptr<const platform::Texture> relief, float aspect) {
     platform::SceneObject* item = addButton(path, aspect);
     if (platform::Material* m = materialOf(item)) {
+        // A missing preview shows as bare paper, not as whatever the paper material held.
+        if (!m_blank)
+            if (auto blank = platform::CpuImage::create(1, 1)) {
+                m_blank = *blank;
+                m_blank->apply();
+            }
+        if (!m_blankInfo)
+            if (auto info = platform::CpuImage::create(1, 1)) {
+                m_blankInfo = *info;
+                auto& p = m_blankInfo->pixels().pixels;
+                p[0] = p[1] = p[3] = 255;
+                p[2] = 0;
+                m_blankInfo->apply();
+            }
+        if (!colour) colour = m_blank;
+        if (!relief) relief = m_blank;
         if (colour) m->setTexture("_Texture2D", colour);
-        if (relief) {
-            m->setTexture("_tex", relief);
-            m->setTexture("_paint", relief);
-        }
+        if (relief) m->setTexture("_tex", relief);
+        // The paint information of fresh paper: the canvas's own must not show on the items.
+        if (m_blankInfo) m->setTexture("_paint", m_blankInfo);
     }
     return item;
 }

@@ -16,6 +16,7 @@
 
 namespace platform {
 class ButtonElement;
+class CpuImage;
 class TextElement;
 }  // namespace platform
 
@@ -68,12 +69,16 @@ public:
     void setSelectedPath(const std::string& path) override { m_str = path; }
     std::vector<std::string> itemPaths() const override;
     void layOut() override { relist(); }
+    void setFrozen(bool frozen) override { m_type = frozen ? 1 : 0; }
     void discardSelected() override { onButton(); }
 
     // Wheel notches scroll the list by this share of an item.
     static constexpr float kWheelStep = 0.5f;
 
 private:
+    // The picture of an item whose preview is missing: one transparent pixel.
+    std::shared_ptr<platform::CpuImage> m_blank;
+    std::shared_ptr<platform::CpuImage> m_blankInfo;
     bool pressed() const { return mouse_t > 0; }
     void libraryMove(float x, float y);
     // false when the event's handling ended (an item was deleted).
