@@ -75,6 +75,14 @@ bool passesCoolDown(const std::string& c) { return c == "showDraw"; }
 }  // namespace
 
 bool bufferTemp::onDialogCommand(const std::string& command) {
+    // A second tap on the active tool opens the brush preset gallery first; the tool command
+    // itself goes on to the dispatcher. (Opening the gallery twice does nothing.)
+    if (command == "draw" || command == "daub" || command == "e") {
+        if (m_button_t >= 2) return false;
+        if (command == m_button_str) startTask(onShowDraw());
+        m_button_str = command;
+        return false;
+    }
     const bool ours =
         command == "showDraw" || command == "drop" || command == "layer_button" || command.starts_with("brushPreview:");
     if (!ours) return false;

@@ -347,6 +347,14 @@ TEST_F(ListDialogs, TheGalleryListsBuiltInThenUserPresetsWithTheirPreviewsAndOpe
     EXPECT_NEAR(gallery->m_button->transform().position().x, -0.5f * bufferTemp::getScreenWidthInGame(), 0.2f);
 }
 
+TEST_F(ListDialogs, ASecondTapOnTheActiveToolOpensTheGallery) {
+    command("draw", 3);
+    EXPECT_EQ(dialog("ui_showDraw"), nullptr) << "the first tap only chooses the tool";
+    command("e", 3);
+    command("e", 3);
+    EXPECT_NE(dialog("ui_showDraw"), nullptr);
+}
+
 TEST_F(ListDialogs, WithoutABrushPackageTheGalleryListsOnlyUserPresets) {
     auto text = c().brushesList->text("draw0");
     ASSERT_TRUE(text);
