@@ -1,6 +1,7 @@
 #include "ui/dialogs/list_note.h"
 
 #include "canvas/buffer_temp.h"
+#include "platform/engine/engine.h"
 #include "platform/overlay/button_element.h"
 #include "platform/overlay/image_element.h"
 #include "platform/overlay/text_element.h"
@@ -67,6 +68,8 @@ void ListNote::setScale(float k) {
 float ListNote::scale() const { return m_pane ? m_pane->scale().x : 1; }
 
 void ListNote::onDestroy() {
+    // A window that rests between events shows the screen without the note too.
+    if (platform::Engine* engine = platform::currentEngine()) engine->keepAwake(0.1);
     if (m_pane) m_pane->destroy();
     m_pane = nullptr;
     m_text = nullptr;

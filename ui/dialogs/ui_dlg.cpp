@@ -661,6 +661,8 @@ void ui_dlg::showNoteButton(bool shown) {
 }
 
 void ui_dlg::close() {
+    // A window that rests between events shows the screen without the dialog too.
+    if (platform::Engine* engine = platform::currentEngine()) engine->keepAwake(0.1);
     if (m_note && !m_note->destroyPending()) scene().destroy(m_note);
     m_note = nullptr;
     // The gallery's mask is not below its frame: it goes as well, so no dimming stays behind.
