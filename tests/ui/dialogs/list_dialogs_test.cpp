@@ -26,6 +26,7 @@
 #include "platform/overlay/image_element.h"
 #include "platform/overlay/text_element.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
 #include "tests/support/temp_dir.h"
 #include "ui/dialogs/layer_row.h"
@@ -432,6 +433,40 @@ TEST_F(ListDialogs, ScrollingTheGalleryToRestOnAnotherPresetMakesItTheBrushAndEs
     frames(3);
     EXPECT_EQ(dialog("ui_showDraw"), nullptr);
     EXPECT_EQ(scene().find("ui_dlg_mask"), nullptr) << "no dimming stays behind";
+}
+
+TEST_F(ListDialogs, APresetPulledRightIsTakenForItsSettingsAndTheGalleryCloses) {
+    command("showDraw", 80);
+    ui_dlg* gallery = dialog("ui_showDraw");
+    ASSERT_NE(gallery, nullptr);
+    const int index = gallery->m_index + 1;
+    ASSERT_LT(index, static_cast<int>(gallery->m_list.size()));
+    gallery->m_index = index;
+    gallery->relist();
+    frames(3);
+    const std::string chosen = gallery->m_list[static_cast<std::size_t>(index)]->name();
+    const float pixels = bufferTemp::gameXtoScreen(1) - bufferTemp::gameXtoScreen(0);
+    const platform::Vec2 at = screenPointOf(*gallery->m_list[static_cast<std::size_t>(index)]);
+    drag(*gallery, at, 1.8f * gallery->m_rect.width * pixels, 0, 8);
+    EXPECT_EQ(c().m_drawPath, chosen);
+    release(*gallery, at);
+    frames(35);
+    EXPECT_EQ(dialog("ui_showDraw"), nullptr);
+    EXPECT_EQ(scene().find("ui_dlg_mask"), nullptr);
+}
+
+TEST_F(ListDialogs, BuiltInTextsAndImageFoldersLoadInTheResourceOrder) {
+    auto stroke = bufferTemp::onLoadText("pointlist");
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->size() % 12, 0u) << "records of three int32";
+    EXPECT_FALSE(bufferTemp::onLoadText("no/such/text"));
+    auto shapes = platform::loadResourceImageFolder("shape");
+    ASSERT_TRUE(shapes);
+    const auto images = bufferTemp::onLoadTextues("shape");
+    ASSERT_EQ(images.size(), shapes->size());
+    ASSERT_FALSE(images.empty());
+    for (std::size_t i = 0; i < images.size(); ++i) EXPECT_EQ(images[i]->width(), (*shapes)[i].image.width) << i;
+    EXPECT_TRUE(bufferTemp::onLoadTextues("no_such_folder").empty());
 }
 
 // [SECTION] The layer menu ---------------------------------------------------------------------------
