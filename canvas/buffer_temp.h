@@ -619,6 +619,9 @@ public:
     // last is kept apart from m_filePath, which changes only when an artwork is opened or saved.
     void openLibraryEntry(const std::string& path);
     std::string m_librarySelection;
+    // A picture of the library imported as a new painting, which "save" then writes as a new
+    // artwork instead of over the one that was open.
+    platform::Task importLibraryImage(std::string path);
     void onLoadImage(const std::string& path);
     void loadImageFile(const std::string& path);
     platform::Task loadImage(std::string path);

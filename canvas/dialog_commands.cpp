@@ -261,6 +261,16 @@ void bufferTemp::openLibraryEntry(const std::string& path) {
     onLoadImage(path);
 }
 
+platform::Task bufferTemp::importLibraryImage(std::string path) {
+    // A new sheet replaces the bottom layer: that tells an import that happened from one that
+    // failed and left the painting as it was.
+    const DrawLayer* before = m_layerList.empty() ? nullptr : m_layerList.front().get();
+    platform::TaskHandle imported = startTask(loadImage(path));
+    co_await imported;
+    const DrawLayer* after = m_layerList.empty() ? nullptr : m_layerList.front().get();
+    if (after != before) m_filePath.clear();
+}
+
 // [SECTION] Layer thumbnails ---------------------------------------------------------------------
 
 void LayerThumbnail::onDestroy() {

@@ -538,8 +538,7 @@ void bufferTemp::onLoadImage(const std::string& path) {
     if (path == m_librarySelection) {
         if (platform::SceneObject* dialog = scene().find("showImageDlg")) scene().destroy(dialog);
         if (isImageFileName(path)) {
-            // An imported picture becomes a new painting; m_filePath stays as it was.
-            startTask(loadImage(path));
+            startTask(importLibraryImage(path));
         } else {
             // Only an artwork that has really been opened becomes the file that "save" writes.
             const std::string previous = m_filePath;

@@ -268,9 +268,12 @@ TEST_F(ListDialogs, TheLibrarysFirstChoiceSelectsWithoutTouchingTheArtworkThatSa
     c().onLoadImage(picture);
     frames(5);
     EXPECT_EQ(c().m_width, 64) << "the second choice imports the picture";
+    const std::string artworkBytes = testing_support::readFileBytes(artwork);
 
     command("save", 3);
     EXPECT_EQ(testing_support::readFileBytes(picture), pictureBytes) << "a picture is never written over";
+    EXPECT_EQ(testing_support::readFileBytes(artwork), artworkBytes) << "nor the artwork that was open before";
+    EXPECT_NE(c().m_filePath, artwork);
     // Saving a painting named by a picture makes a new artwork instead.
     c().m_filePath = picture;
     command("save", 3);
