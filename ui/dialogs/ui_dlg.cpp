@@ -97,6 +97,10 @@ void ui_dlg::start() {
     m_mask->addComponent<platform::MeshCollider>();
     putOnPanelLayer(*m_mask);
     m_mask->setTag(kBackgroundTag);
+    // A tap on the mask closes the dialog through its closer, also in the frames after a
+    // command, when the input cool-down holds back a bare backdrop's closing: the gallery's
+    // choice at rest sends one, and the painter's tap beside it must still close it.
+    m_mask->addComponent<close_ui>();
     if (material_dlg) {
         material_dlg->setInt("_direction", 0);
         material_dlg->setFloat("_start_x", ui_start_x);

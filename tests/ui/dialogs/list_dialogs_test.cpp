@@ -438,6 +438,19 @@ TEST_F(ListDialogs, ScrollingTheGalleryToRestOnAnotherPresetMakesItTheBrushAndEs
     EXPECT_EQ(scene().find("ui_dlg_mask"), nullptr) << "no dimming stays behind";
 }
 
+TEST_F(ListDialogs, ATapBesideTheGalleryClosesItAlsoRightAfterAPresetWasChosen) {
+    command("showDraw", 80);
+    ASSERT_NE(dialog("ui_showDraw"), nullptr);
+    SceneObject* mask = scene().find("ui_dlg_mask");
+    ASSERT_NE(mask, nullptr);
+    // The choice at rest sends "saveSystemInfo", which starts the input cool-down.
+    c().m_button_t = 150;
+    c().pressOnCollider(*mask, {1000, 600});
+    frames(2);
+    EXPECT_EQ(dialog("ui_showDraw"), nullptr);
+    EXPECT_EQ(scene().find("ui_dlg_mask"), nullptr);
+}
+
 TEST_F(ListDialogs, APresetPulledRightIsTakenForItsSettingsAndTheGalleryCloses) {
     command("showDraw", 80);
     ui_dlg* gallery = dialog("ui_showDraw");
