@@ -144,6 +144,7 @@ TEST(DialogsWindow, ThePainterOpensAndDiscardsArtworksAndPaintsWithAPresetChosen
         last = (*it)[1];
     EXPECT_FALSE(last.empty());
     EXPECT_NE(last, "data:draw0") << "the brush is still the default";
-    const std::size_t at = text.rfind("\"m_drawPath\":\"" + last + "\"");
-    EXPECT_NE(text.find("] save ", at), std::string::npos) << "no stroke after the preset was chosen";
+    // (The settings are written again when the window closes: the first time names the choice.)
+    const std::size_t at = text.find("\"m_drawPath\":\"" + last + "\"");
+    EXPECT_NE(text.find("] save ", at), std::string::npos) << "no stroke after the preset was chosen\n" << text;
 }
