@@ -20,6 +20,7 @@
 #include "platform/resources/builtin_resources.h"
 #include "platform/scene/scene.h"
 #include "scene/scene0.h"
+#include "ui/dialogs/dialog_templates.h"
 #include "ui/layout/main_layout.h"
 #include "ui/materials/ui_programs.h"
 #include "ui/notes/note_toast.h"
@@ -202,6 +203,7 @@ void buildScreenObjects(Scene& scene, bufferTemp& engine) {
         if (!canvas) canvas = &overlay->addCanvas("Canvas");
         for (const char* name : {"layer_button", "paintButton"}) makeOverlayButton(scene, *canvas, name, engine);
     }
+    buildLayerMenu(scene);
 }
 
 }  // namespace

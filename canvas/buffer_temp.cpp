@@ -45,9 +45,6 @@ void bufferTemp::updateScreenRect() {
     screen_rect.height = getScreenHeightInGame() * safe.height / static_cast<float>(screen.height);
 }
 
-// The layer menu's thumbnails come with the layer menu; until then the steps that call this go
-// on as when the menu is absent. The layout and the colour are in colour.cpp.
-void bufferTemp::updateLayerThumbnails() {}
 void bufferTemp::startAutosave() { startTask(OnShow(2)); }
 // The notes go to the toast of the interface, which sits on this object; the log keeps them too,
 // for headless runs and for a run without an interface.

@@ -651,6 +651,13 @@ public:
     };
     std::vector<LibraryItem> m_libraryEntries;
     platform::Task onShowLib();
+    // The library's choice of an entry: an artwork opened, or an image imported. The entry chosen
+    // last is kept apart from m_filePath, which changes only when an artwork is opened or saved.
+    void openLibraryEntry(const std::string& path);
+    std::string m_librarySelection;
+    // A picture of the library imported as a new painting, which "save" then writes as a new
+    // artwork instead of over the one that was open.
+    platform::Task importLibraryImage(std::string path);
     void onLoadImage(const std::string& path);
     void loadImageFile(const std::string& path);
     platform::Task loadImage(std::string path);
@@ -673,6 +680,25 @@ public:
     long long m_strokesInAutosave = 0;
     platform::TaskHandle m_closeSave;
     platform::Task openDroppedAfterAutosave(std::string path);
+
+    // --- List dialogs and the layer menu (dialog_commands.cpp) ----------------------------------
+    // The commands of the dialogs and the layer menu ("showDraw", "drop", "layer_button",
+    // "brushPreview:" + a preset name); false for any other command, which onButton goes on with.
+    bool onDialogCommand(const std::string& command);
+    void previewPresetFile(const std::string& name);
+    // A built-in text resource, or none; every image of a built-in resource folder, in the
+    // resource order.
+    static std::optional<platform::Bytes> onLoadText(const std::string& path);
+    static std::vector<std::shared_ptr<platform::CpuImage>> onLoadTextues(const std::string& folder);
+    // The brush preset gallery: the built-in presets of the brush package, then the user's, each
+    // with its colour and relief previews (either may be missing).
+    struct GalleryEntry {
+        std::string path;
+        std::shared_ptr<platform::CpuImage> colour;
+        std::shared_ptr<platform::CpuImage> relief;
+    };
+    std::vector<GalleryEntry> galleryEntries() const;
+    platform::Task onShowDraw();
 
     // --- Settings ---------------------------------------------------------------------------------------
     void saveSystemInfo();

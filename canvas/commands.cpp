@@ -92,6 +92,7 @@ std::string menuPageName(const std::string& command) {
 // [SECTION] The dispatcher -------------------------------------------------------------------
 
 void bufferTemp::onButton(const std::string& command) {
+    if (onDialogCommand(command)) return;
     if (m_button_t >= 2 && !passesCoolDown(command)) return;
     m_button_t = 150;
     if (command != "color") platform::logDebug("onButton: ", command);

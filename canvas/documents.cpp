@@ -13,6 +13,7 @@
 //   [SECTION] Stroke replay
 
 #include "canvas/buffer_temp.h"
+#include "canvas/list_dialog.h"
 #include "canvas/relief_maps.h"
 
 #include <algorithm>
@@ -155,7 +156,9 @@ platform::Task bufferTemp::OnShow(int type) {
     if (platform::Status made = platform::createFolder(platform::persistentDataPath() + "/lib"); !made)
         platform::logWarning(made.message());
     const std::string next = nextNumberedFile(folder, "image", ".img", 2000);
-    if (namesAutosave(m_filePath)) m_filePath.clear();
+    // A picture is never written over with artwork bytes: a painting named by one is saved as a
+    // new artwork.
+    if (namesAutosave(m_filePath) || isImageFileName(m_filePath)) m_filePath.clear();
     if (m_filePath.empty()) m_filePath = next;
     const std::string target = type == 2 ? autosaveTempPath() : m_filePath;
     // The strokes the file will hold: those ended by now.
@@ -450,7 +453,37 @@ platform::ImageLimits sheetImageLimits() {
 }  // namespace
 
 platform::Task bufferTemp::onShowLib() {
-    if (scene().find("ui_lib")) co_return;
+    platform::Scene& s = scene();
+    if (s.find("ui_lib")) co_return;
+    // The dialog, when the interface has its template (a run without one only gathers the entries).
+    auto libraryDialog = [&s]() -> ListDialog* {
+        platform::SceneObject* o = s.find("ui_lib");
+        return o && !o->destroyPending() ? o->getComponent<ListDialog>() : nullptr;
+    };
+    if (s.hasTemplate("ui_lib")) {
+        platform::SceneObject* holder = s.find("ui_lib_pos");
+        if (!holder) holder = &s.create("ui_lib_pos");
+        holder->transform().setLocalPosition({0, 0, -1});
+        if (platform::SceneObject* made = s.instantiate("ui_lib", &holder->transform())) {
+            made->setName("ui_lib");
+            if (ListDialog* dialog = made->getComponent<ListDialog>()) {
+                const float v = 0.6f * std::min(getScreenWidthInGame(), getScreenHeightInGame());
+                dialog->setUp(0, v, v, m_librarySelection.empty() ? m_filePath : m_librarySelection);
+                if (platform::Material* frame = dialog->frameMaterial()) {
+                    frame->setTexture("_img", m_ui_texture);
+                    frame->setFloat("_a", 0);
+                }
+                if (m_paper_mat) dialog->setItemMaterial(std::make_shared<platform::Material>(*m_paper_mat));
+                dialog->layOut();
+            }
+        }
+        co_await platform::nextFrame();
+        for (int step = 0; step < 8; ++step) {
+            if (ListDialog* dialog = libraryDialog())
+                if (platform::Material* frame = dialog->frameMaterial()) frame->setFloat("_a", 0.1f * step);
+            co_await platform::nextFrame();
+        }
+    }
     const std::string persistent = platform::persistentDataPath();
     const std::string cache = platform::temporaryCachePath();
     for (const std::string& f : {persistent + "/lib/", cache + "/Impastor/lib/"})
@@ -483,24 +516,44 @@ platform::Task bufferTemp::onShowLib() {
         };
         item.colour = reduce(first);
         item.thickness = reduce(second);
+        if (ListDialog* dialog = libraryDialog()) {
+            const float aspect =
+                first->width() > 0 ? static_cast<float>(first->height()) / static_cast<float>(first->width()) : 1;
+            dialog->addItem(item.path, item.colour, item.thickness, aspect);
+        }
         m_libraryEntries.push_back(std::move(item));
         co_await platform::nextFrame();
+    }
+    if (ListDialog* dialog = libraryDialog()) {
+        // The entry shown as selected is the one chosen last, or the first.
+        const std::vector<std::string> paths = dialog->itemPaths();
+        const auto at = std::find(paths.begin(), paths.end(), dialog->selectedPath());
+        dialog->setSelectedIndex(paths.empty() ? -1 : at == paths.end() ? 0 : static_cast<int>(at - paths.begin()));
+        dialog->layOut();
     }
     co_await platform::nextFrame();
 }
 
 void bufferTemp::onLoadImage(const std::string& path) {
-    if (path == m_filePath) {
+    if (path == m_librarySelection) {
         if (platform::SceneObject* dialog = scene().find("showImageDlg")) scene().destroy(dialog);
         if (isImageFileName(path)) {
-            startTask(loadImage(path));
+            startTask(importLibraryImage(path));
         } else {
+            // Only an artwork that has really been opened becomes the file that "save" writes.
+            const std::string previous = m_filePath;
+            m_filePath = path;
             m_button_t = 0;
-            onButton("load");
+            if (!loadArtwork()) m_filePath = previous;
         }
         return;
     }
-    m_filePath = path;
+    m_librarySelection = path;
+    if (platform::SceneObject* o = scene().find("ui_lib"))
+        if (ListDialog* dialog = o->getComponent<ListDialog>()) {
+            dialog->setSelectedPath(path);
+            dialog->layOut();
+        }
 }
 
 // [SECTION] Image import -------------------------------------------------------------------------

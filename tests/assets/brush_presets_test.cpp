@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 
 #include "brushes/brush_preset_file.h"
 #include "brushes/data_info.h"
+#include "platform/codecs/png_codec.h"
 #include "platform/files/file_system.h"
 #include "platform/resources/asset_package.h"
 #include "tools/gesso_assets/brush_textures.h"
@@ -95,6 +98,48 @@ TEST(BuiltInBrushPresets, TheLibraryHasTheBrushesAPainterReachesFor) {
     EXPECT_EQ(oil->reset_color, 1);
     EXPECT_EQ(oil->m_renderType, 1);
     EXPECT_GT(oil->p, 0.0f);
+}
+
+// The share of a preview's pixels that carry something: any of the channels above 8.
+double paintedShare(const platform::Image& image, std::initializer_list<int> channels) {
+    std::size_t painted = 0;
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    for (std::size_t i = 0; i < count; ++i)
+        for (int c : channels)
+            if (image.pixels[i * 4 + static_cast<std::size_t>(c)] > 8) {
+                ++painted;
+                break;
+            }
+    return count == 0 ? 0 : static_cast<double>(painted) / static_cast<double>(count);
+}
+
+TEST(BuiltInBrushPresets, EveryPresetComesWithTheStrokeItPaintsAsItsTwoPreviews) {
+    platform::AssetPackage package = builtPackage(0);
+    std::set<std::vector<std::uint8_t>> previews;
+    for (const std::string& name : presetNames(package)) {
+        SCOPED_TRACE(name);
+        // The colour of the preview canvas's 500 x 200 layer, and its relief as PNG bytes in a
+        // text entry.
+        platform::Result<platform::Image> colour = package.image(name);
+        ASSERT_TRUE(colour) << colour.message();
+        EXPECT_EQ(colour->width, 500);
+        EXPECT_EQ(colour->height, 200);
+        platform::Result<platform::Bytes> relief = package.text(name + "Info");
+        ASSERT_TRUE(relief) << relief.message();
+        platform::Result<platform::Image> height = platform::decodePng(*relief);
+        ASSERT_TRUE(height) << height.message();
+        EXPECT_EQ(height->width, 500);
+        EXPECT_EQ(height->height, 200);
+        // The sample stroke: neither an empty sheet nor the whole sheet.
+        const double share = paintedShare(*height, {0, 1, 2});
+        EXPECT_GT(share, 0.02);
+        EXPECT_LT(share, 0.8);
+        std::vector<std::uint8_t> both = colour->pixels;
+        both.insert(both.end(), height->pixels.begin(), height->pixels.end());
+        previews.insert(std::move(both));
+    }
+    // Each brush paints its own stroke.
+    EXPECT_EQ(previews.size(), presetNames(package).size());
 }
 
 TEST(BuiltInBrushPresets, EveryPlatformsPackageHoldsTheSamePresets) {

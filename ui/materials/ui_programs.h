@@ -30,6 +30,8 @@ inline constexpr std::string_view kOverlayPaneProgram = "ui_overlay_pane";
 inline constexpr std::string_view kIconProgram = "ui_icon";
 inline constexpr std::string_view kMarkerProgram = "ui_marker";
 inline constexpr std::string_view kMaskProgram = "ui_mask";
+// The list dialogs' mask and the gallery's frame.
+inline constexpr std::string_view kDialogProgram = "ui_dialog";
 inline constexpr std::string_view kSliderTrackProgram = "ui_slider_track";
 // The colour picker: the plane (square or ring layout), the hue strip, and the round markers and
 // knobs.

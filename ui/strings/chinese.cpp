@@ -152,6 +152,12 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"OK", "确定"},
     {"Cancel", "取消"},
     {"Close", "关闭"},
+    // The list dialogs' notes and their confirm button.
+    {"Open the artwork, release any cancellation actions.", "打开作品，拖回原位再松开即可取消。"},
+    {"Discard the artwork, release any cancellation actions.", "丢弃作品，拖回原位再松开即可取消。"},
+    {"Discard", "丢弃"},
+    {"Cannot delete", "无法删除"},
+    {"A built-in brush cannot be deleted.", "内置笔刷不能删除。"},
 });
 
 }  // namespace

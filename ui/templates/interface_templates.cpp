@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
 #include "ui/settings/draw_ui.h"
+#include "ui/dialogs/dialog_templates.h"
 
 namespace gesso {
 
@@ -10,6 +11,7 @@ void registerInterfaceTemplates(platform::Scene& scene) {
     registerNoteTemplates(scene);
     registerToolbarTemplates(scene);
     registerSettingsTemplates(scene);
+    registerDialogTemplates(scene);
 }
 
 platform::SceneObject* instantiateTemplate(platform::Scene& scene, const std::string& name,

@@ -32,7 +32,7 @@ TEST_F(UiPrograms, EveryProgramBuildsAndDeclaresTheNamesTheInterfaceSets) {
         for (std::string_view property : program.properties)
             EXPECT_TRUE(m->hasProperty(std::string(property))) << "does not declare " << property;
     }
-    EXPECT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.size(), 11u);
     EXPECT_TRUE(gesso::uiProgramProperties("no such program").empty());
 }
 

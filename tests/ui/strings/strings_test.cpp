@@ -49,6 +49,7 @@ const std::vector<StringCase> kCases = {
     {"uniform", "uniform", "uniform"},     // case counts
     {"Uniform ", "Uniform ", "Uniform "},  // spaces count
     {"Saved.", "Saved.", "Saved."},
+    {"Discard", "Discard", "丢弃"},
     {"油画颜料(半覆盖)", "油画颜料(半覆盖)", "油画颜料(半覆盖)"},  // a stored Chinese preset id
     {"", "", ""},
 };
@@ -85,7 +86,7 @@ TEST_F(StringsTest, TablesHoldEachKeyOnceAndNoEmptyText) {
         }
     }
     EXPECT_EQ(english::entries().size(), 76u);
-    EXPECT_EQ(chinese::entries().size(), 139u);
+    EXPECT_EQ(chinese::entries().size(), 144u);
 }
 
 }  // namespace
