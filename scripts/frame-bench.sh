@@ -17,7 +17,8 @@
 #   bash scripts/frame-bench.sh --table DIR     (the table again from such a folder)
 #
 # The environment goes through to the program: LP_NUM_THREADS=4 bash scripts/frame-bench.sh 1
-# measures llvmpipe with 4 threads.
+# measures llvmpipe with 4 threads. GESSO_BIN=path measures that build of the program instead of
+# build/gesso (which is then not built), for example a copy kept while the tree changes.
 #
 # The machine should be quiet: other work on it shows in the wall times, less in the CPU times.
 set -euo pipefail
@@ -46,6 +47,7 @@ install() {
     "${sudo_cmd[@]}" apt-get update -q
     "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends time
   fi
+  [ -n "${GESSO_BIN:-}" ] && return
   [ -f build/build.ninja ] || cmake --preset default >/dev/null
   cmake --build build -j4 --target gesso >/dev/null
 }
@@ -88,7 +90,7 @@ run() {
     rm -rf "$dir" "$work/$name.marks"
     mkdir -p "$dir"
     sed "s|MARK/|$dir/|g" "$script" >"$dir/script.jsonl"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" build/gesso --headless --screen 1280x800 \
+    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" "${GESSO_BIN:-build/gesso}" --headless --screen 1280x800 \
       --frames "$frames" --script "$dir/script.jsonl" --data-dir "$dir/data" \
       --cache-dir "$dir/cache" >"$work/$name.out" 2>&1 &
     timer=$!
