@@ -286,8 +286,8 @@ void clearCurrent(std::optional<Color> color, bool depth) {
     applyScissor();
 }
 
-void copyTargetToCurrent(const RenderTarget& source, PixelRect rect) {
-    if (!g_device || rect.width <= 0 || rect.height <= 0) return;
+bool copyTargetToCurrent(const RenderTarget& source, PixelRect rect) {
+    if (!g_device || rect.width <= 0 || rect.height <= 0) return true;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     GLbitfield bits = GL_COLOR_BUFFER_BIT;
@@ -296,12 +296,16 @@ void copyTargetToCurrent(const RenderTarget& source, PixelRect rect) {
         glStencilMask(0xFF);
         bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
+    // Errors of earlier calls are not this copy's.
+    while (glGetError() != GL_NO_ERROR) {}
     const int x1 = rect.x + rect.width, y1 = rect.y + rect.height;
     glBlitNamedFramebuffer(source.framebuffer(), g_device->currentFramebuffer, rect.x, rect.y, x1, y1, rect.x, rect.y,
                            x1, y1, bits, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
     ++passCounts().copies;
-    if (g_device->currentTarget) g_device->currentTarget->noteWritten(rect);
+    if (copied && g_device->currentTarget) g_device->currentTarget->noteWritten(rect);
     applyScissor();
+    return copied;
 }
 
 int maxTextureSide() {

@@ -228,8 +228,10 @@ void Renderer::renderKept(Camera& camera, const std::vector<Item>& items, const 
     if (!kept.target || kept.target->width() != width || kept.target->height() != height) {
         auto made = RenderTarget::create(width, height, {false, true, TextureWrap::Clamp, TextureFilter::Point});
         if (!made) {
+            // Without its target this frame draws the kept layers straight to the camera's.
             logError("kept view: ", made.message());
             m_kept.erase(&camera);
+            drawKeptDirectly(camera, items);
             return;
         }
         kept.target = *made;
@@ -300,7 +302,21 @@ void Renderer::renderKept(Camera& camera, const std::vector<Item>& items, const 
     kept.key = std::move(key);
 
     gpu::setRenderTarget(camera.targetTexture().get(), rect);
-    gpu::copyTargetToCurrent(*kept.target, rect);
+    if (gpu::copyTargetToCurrent(*kept.target, rect)) return;
+    // The kept picture cannot be copied there: the camera draws as it did without it.
+    logWarning("kept view: the GPU cannot copy the kept picture to where the camera draws; it is drawn whole");
+    m_keepingUnavailable = true;
+    m_kept.clear();
+    drawKeptDirectly(camera, items);
+}
+
+void Renderer::drawKeptDirectly(Camera& camera, const std::vector<Item>& items) {
+    gpu::setRenderTarget(camera.targetTexture().get(), camera.pixelRect());
+    gpu::setScissor(std::nullopt);
+    gpu::clearCurrent(camera.backgroundColor, true);
+    const gpu::DrawMatrices matrices{camera.viewMatrix(), camera.projectionMatrix(), camera.transform().position()};
+    for (const Item& i : items)
+        if (i.kept) gpu::drawMesh(*i.mesh, *i.material, i.model, matrices);
 }
 
 void Renderer::renderCamera(Scene& scene, Camera& camera) {
@@ -341,7 +357,7 @@ void Renderer::renderCamera(Scene& scene, Camera& camera) {
 
     // The kept picture stands for the kept layers only when they are drawn first, onto the
     // camera's clear colour.
-    bool keeping = camera.keptLayers != 0 && camera.clear == CameraClear::Color;
+    bool keeping = !m_keepingUnavailable && camera.keptLayers != 0 && camera.clear == CameraClear::Color;
     bool othersBegan = false, anyKept = false;
     for (const Item& i : items) {
         if (!i.kept)

@@ -87,6 +87,8 @@ private:
     };
     // Brings the camera's kept picture up to date and copies it into the camera's viewport.
     void renderKept(Camera& camera, const std::vector<Item>& items, const Mat4& viewProjection);
+    // The kept layers drawn onto the camera's cleared target, as without a kept picture.
+    static void drawKeptDirectly(Camera& camera, const std::vector<Item>& items);
     static bool sameKey(const KeptKey& a, const KeptKey& b);
     // The camera's pixels that a written region of a texture reaches through the item's mesh,
     // or nothing when it cannot be told (the whole view is drawn again).
@@ -96,6 +98,7 @@ private:
     std::unordered_map<const Camera*, KeptView> m_kept;
     KeptCounts m_keptCounts;
     bool m_keepingDisabled = false;
+    bool m_keepingUnavailable = false;
 
     GpuMesh* gpuMeshFor(const std::shared_ptr<Mesh>& mesh);
     void dropDeadMeshes();
