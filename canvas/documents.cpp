@@ -119,11 +119,11 @@ std::string bufferTemp::exportFolder() const {
     return phonePlatform() ? platform::temporaryCachePath() + "/export/" : m_sysInfo.workPath + "export/";
 }
 
-// A render target's pixels through the canvas-sized CPU image.
+// A render target's pixels, read straight into the bytes returned (not through the canvas image,
+// which would hold a copy of them besides).
 Bytes bufferTemp::targetPixels(const std::shared_ptr<RenderTarget>& target) {
     if (!target || !mat_e) return {};
-    mat_e->readPixels(*target, {0, 0, target->width(), target->height()}, 0, 0);
-    return mat_e->pixels().pixels;
+    return platform::readTexture(*target).pixels;
 }
 
 // Plain pixels of the canvas size into a target.
