@@ -167,18 +167,15 @@ bool Renderer::sameKey(const KeptKey& a, const KeptKey& b) {
 }
 
 std::optional<PixelRect> Renderer::reachedPixels(const Item& item, const Mat4& viewProjection, PixelRect viewport,
-                                                 const Texture& texture, PixelRect texels, int margin) {
-    if (!item.source || texture.width() <= 0 || texture.height() <= 0) return std::nullopt;
+                                                 const UvBox& uv) {
+    if (!item.source) return std::nullopt;
     const Mat4 toClip = viewProjection * item.model;
     // A pass may move its vertices along the mesh's z (the paint's relief does): only where z
     // does not move a point on the screen is a vertex's place known.
     constexpr float kFlat = 1e-6f;
     if (std::fabs(toClip.at(0, 2)) > kFlat || std::fabs(toClip.at(1, 2)) > kFlat || std::fabs(toClip.at(3, 2)) > kFlat)
         return std::nullopt;
-    const float u0 = static_cast<float>(texels.x - margin) / static_cast<float>(texture.width());
-    const float u1 = static_cast<float>(texels.x + texels.width + margin) / static_cast<float>(texture.width());
-    const float v0 = static_cast<float>(texels.y - margin) / static_cast<float>(texture.height());
-    const float v1 = static_cast<float>(texels.y + texels.height + margin) / static_cast<float>(texture.height());
+    const float u0 = uv.u0, u1 = uv.u1, v0 = uv.v0, v1 = uv.v1;
     const std::vector<Vec3>& positions = item.source->positions();
     const std::vector<Vec2>& uvs = item.source->uv0();
     const std::vector<std::uint32_t>& triangles = item.source->triangles();
@@ -254,28 +251,48 @@ void Renderer::renderKept(Camera& camera, const std::vector<Item>& items, const 
     }
     whole = whole || !kept.key || !sameKey(*kept.key, key);
 
+    // What the textures' writes reach: their regions, with the margin, in the uv of the meshes
+    // (the same for every kept item, as they sample the same textures the same way), then per item
+    // on the screen.
     PixelBox damage;
-    if (!whole) {
+    std::optional<UvBox> written;
+    const float margin = static_cast<float>(camera.keptTexelMargin);
+    for (const Item& i : items) {
+        if (!i.kept || whole) continue;
+        forEachTexture(*i.material, [&](const Texture& texture) {
+            if (whole) return;
+            auto seen = kept.seen.find(&texture);
+            if (seen == kept.seen.end()) {
+                whole = true;
+                return;
+            }
+            const WrittenRegion since = texture.writtenSince(seen->second);
+            if (since.kind == WrittenRegion::Kind::Nothing) return;
+            if (since.kind == WrittenRegion::Kind::Whole) {
+                whole = true;
+                return;
+            }
+            const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+            const PixelRect& r = since.region;
+            const UvBox box{(static_cast<float>(r.x) - margin) / w, (static_cast<float>(r.x + r.width) + margin) / w,
+                            (static_cast<float>(r.y) - margin) / h, (static_cast<float>(r.y + r.height) + margin) / h};
+            if (!written) {
+                written = box;
+            } else {
+                written->u0 = std::min(written->u0, box.u0), written->u1 = std::max(written->u1, box.u1);
+                written->v0 = std::min(written->v0, box.v0), written->v1 = std::max(written->v1, box.v1);
+            }
+        });
+    }
+    if (!whole && written) {
         for (const Item& i : items) {
-            if (!i.kept || whole) continue;
-            forEachTexture(*i.material, [&](const Texture& texture) {
-                if (whole) return;
-                auto seen = kept.seen.find(&texture);
-                if (seen == kept.seen.end()) {
-                    whole = true;
-                    return;
-                }
-                const WrittenRegion written = texture.writtenSince(seen->second);
-                if (written.kind == WrittenRegion::Kind::Nothing) return;
-                std::optional<PixelRect> reached;
-                if (written.kind == WrittenRegion::Kind::Region)
-                    reached = reachedPixels(i, viewProjection, rect, texture, written.region, camera.keptTexelMargin);
-                if (!reached) {
-                    whole = true;
-                    return;
-                }
-                damage.add({reached->x, reached->y, reached->x + reached->width, reached->y + reached->height});
-            });
+            if (!i.kept) continue;
+            const std::optional<PixelRect> reached = reachedPixels(i, viewProjection, rect, *written);
+            if (!reached) {
+                whole = true;
+                break;
+            }
+            damage.add({reached->x, reached->y, reached->x + reached->width, reached->y + reached->height});
         }
     }
 

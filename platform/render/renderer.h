@@ -90,10 +90,14 @@ private:
     // The kept layers drawn onto the camera's cleared target, as without a kept picture.
     static void drawKeptDirectly(Camera& camera, const std::vector<Item>& items);
     static bool sameKey(const KeptKey& a, const KeptKey& b);
-    // The camera's pixels that a written region of a texture reaches through the item's mesh,
-    // or nothing when it cannot be told (the whole view is drawn again).
+    // A box in the uv of a mesh: u0 to u1 across, v0 to v1 up.
+    struct UvBox {
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    };
+    // The camera's pixels that the item's mesh covers where its uv is in the box, or nothing
+    // when that cannot be told (the whole view is drawn again).
     static std::optional<PixelRect> reachedPixels(const Item& item, const Mat4& viewProjection, PixelRect viewport,
-                                                  const Texture& texture, PixelRect texels, int margin);
+                                                  const UvBox& uv);
 
     std::unordered_map<const Camera*, KeptView> m_kept;
     KeptCounts m_keptCounts;

@@ -126,6 +126,19 @@ TEST_F(LitView, StrokesLightAgainOnlyWhatTheyChangedAndLookAsAWholeRedraw) {
     expectKeptIsWhole("after a stroke off the edge");
 }
 
+// The finest surface: 36 meshes of 50 x 50 cells, raised by the paint's relief.
+TEST_F(LitView, OnTheFinestSurfaceAStrokeLooksAsAWholeRedraw) {
+    run.canvas().m_sysInfo.m_mapLevel = 3;
+    run.canvas().rebuildSurface();
+    run.runFrames(3);
+    std::vector<std::string> lines = stroke(300, 200, 650, 420, 16);
+    lines.pop_back();
+    const long long partial = renderer().keptCounts().partial;
+    runScript(lines, 0);
+    EXPECT_GT(renderer().keptCounts().partial - partial, 5);
+    expectKeptIsWhole("during a stroke on the finest surface");
+}
+
 TEST_F(LitView, AFrameWithoutChangesOnlyCopiesTheKeptPicture) {
     run.runFrames(2);
     const platform::Renderer::KeptCounts before = renderer().keptCounts();
