@@ -223,6 +223,8 @@ void buildPaintingScene(Scene& scene, ScreenPanels panels) {
     camera.farClip = 100;
     camera.backgroundColor = {0.2f, 0.2f, 0.21f, 1};
     camera.cullingMask = layerBit(render_layer::kDefault) | layerBit(render_layer::kUI);
+    // The lit sheet is kept between frames: a stroke lights again only what it changed.
+    camera.keptLayers = layerBit(render_layer::kDefault);
 
     // The user interface is also rendered into a small target, whose blurred copy is the
     // frosted backdrop of the panels.

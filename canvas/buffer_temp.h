@@ -620,7 +620,7 @@ public:
     // Where saved artworks and PNG exports go on this platform.
     std::string artworkFolder() const;
     std::string exportFolder() const;
-    // A render target's pixels read through the canvas-size CPU image, and back.
+    // A render target's pixels (read straight from it), and canvas-size pixels into a target.
     platform::Bytes targetPixels(const std::shared_ptr<platform::RenderTarget>& target);
     void uploadPixels(const platform::Bytes& pixels, const std::shared_ptr<platform::RenderTarget>& target);
     // A camera on the holder that films the canvas into the target as the "uiTarget" camera

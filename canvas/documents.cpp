@@ -120,11 +120,11 @@ std::string bufferTemp::exportFolder() const {
     return phonePlatform() ? platform::temporaryCachePath() + "/export/" : m_sysInfo.workPath + "export/";
 }
 
-// A render target's pixels through the canvas-sized CPU image.
+// A render target's pixels, read straight into the bytes returned (not through the canvas image,
+// which would hold a copy of them besides).
 Bytes bufferTemp::targetPixels(const std::shared_ptr<RenderTarget>& target) {
     if (!target || !mat_e) return {};
-    mat_e->readPixels(*target, {0, 0, target->width(), target->height()}, 0, 0);
-    return mat_e->pixels().pixels;
+    return platform::readTexture(*target).pixels;
 }
 
 // Plain pixels of the canvas size into a target.
@@ -164,8 +164,7 @@ platform::Task bufferTemp::OnShow(int type) {
     // The strokes the file will hold: those ended by now.
     const long long strokes = m_strokesEnded;
 
-    Artwork artwork;
-    ArtworkHeader& h = artwork.header;
+    ArtworkHeader h;
     h.width = m_width;
     h.height = m_height;
     h.canvasType = m_canvasType;
@@ -176,20 +175,25 @@ platform::Task bufferTemp::OnShow(int type) {
     h.mapScale = m_sysInfo._map_scale;
     h.paperGrainScale = m_sysInfo._paper_grain_scale;
     h.paperScale = m_paper_scale;
-    artwork.preview = targetPixels(texture);
-    artwork.thickness = targetPixels(texture_t);
-    for (const auto& l : m_layerList) {
-        ArtworkLayer record;
+    // The layers are read back one at a time as the file is written, so that a large painting is
+    // never held in memory whole beside its targets.
+    const Bytes preview = targetPixels(texture);
+    const Bytes thickness = targetPixels(texture_t);
+    const std::vector<std::shared_ptr<DrawLayer>> layers = m_layerList;
+    auto layerAt = [&](int index, ArtworkLayer& record) -> platform::Status {
+        const DrawLayer& l = *layers[static_cast<std::size_t>(index)];
         record.gloss = m_sysInfo.m_smoothess;
         record.metallic = m_sysInfo._metallic;
-        record.colour = targetPixels(l->layer);
-        record.data = targetPixels(l->data);
-        record.info = targetPixels(l->info);
-        artwork.layers.push_back(std::move(record));
-    }
+        record.colour = targetPixels(l.layer);
+        record.data = targetPixels(l.data);
+        record.info = targetPixels(l.info);
+        return {};
+    };
 
     // A save that cannot be written leaves the previous file and the autosave as they were.
-    if (platform::Status written = writeArtworkFile(target, artwork, artworkKey()); !written) {
+    if (platform::Status written = writeArtworkFileByLayer(target, h, preview, thickness,
+                                                           static_cast<int>(layers.size()), layerAt, artworkKey());
+        !written) {
         platform::logError("save ", target, ": ", written.message());
         showText(failureNote("Save failed", written.message()));
         co_await platform::nextFrame();

@@ -78,7 +78,8 @@ bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
     t.buffer_layer = sheetTarget(w, h, false);
     t.m_paperInfo = sheetTarget(w, h, true);
     t.m_paperInfo_t = sheetTarget(w, h, true);
-    t.m_paperInfo_copy = sheetTarget(w, h, false);
+    // The info of a segment's region: the dab renderer makes it of the region's size.
+    t.m_paperInfo_copy = sheetTarget(240, 240, false);
     t.m_paperInfo_bak = sheetTarget(w, h, true);
     return t;
 }

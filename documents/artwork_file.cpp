@@ -96,31 +96,43 @@ platform::Status writeBlock(FileWriter& out, platform::ByteView plain, bool enci
     }
 }
 
-platform::Status checkForWriting(const Artwork& artwork) {
-    const ArtworkHeader& header = artwork.header;
+// The sizes of a block against the canvas.
+platform::Status checkBlockForWriting(const ArtworkHeader& header, const platform::Bytes& block,
+                                      const std::string& what) {
+    const std::size_t expected = pixelBytes(header.width, header.height);
+    if (block.size() == expected) return {};
+    return platform::fail(what + " has " + std::to_string(block.size()) + " bytes, not " + std::to_string(expected) +
+                          " for the canvas of " + std::to_string(header.width) + " x " + std::to_string(header.height));
+}
+
+platform::Status checkLayerForWriting(const ArtworkHeader& header, const ArtworkLayer& layer, std::size_t index) {
+    const std::string name = "layer " + std::to_string(index);
+    if (platform::Status ok = checkBlockForWriting(header, layer.colour, name + "'s colour"); !ok) return ok;
+    if (platform::Status ok = checkBlockForWriting(header, layer.data, name + "'s data"); !ok) return ok;
+    return checkBlockForWriting(header, layer.info, name + "'s info");
+}
+
+// Everything of an artwork but its layers' blocks, against what every reader takes back.
+platform::Status checkHeadForWriting(const ArtworkHeader& header, const platform::Bytes& preview,
+                                     const platform::Bytes& thickness, std::size_t layerCount) {
     if (header.width <= 0 || header.height <= 0)
         return platform::fail("the canvas size " + std::to_string(header.width) + " x " +
                               std::to_string(header.height) + " is not a size");
-    if (artwork.layers.empty()) return platform::fail("an artwork has at least one layer");
-    if (artwork.layers.size() > static_cast<std::size_t>(kMaxArtworkLayers))
-        return platform::fail("the painting has " + std::to_string(artwork.layers.size()) +
-                              " layers, beyond the most layers, " + std::to_string(kMaxArtworkLayers));
-    const std::size_t expected = pixelBytes(header.width, header.height);
-    auto check = [&](const platform::Bytes& block, const std::string& what) -> platform::Status {
-        if (block.size() == expected) return {};
-        return platform::fail(what + " has " + std::to_string(block.size()) + " bytes, not " +
-                              std::to_string(expected) + " for the canvas of " + std::to_string(header.width) + " x " +
-                              std::to_string(header.height));
-    };
-    if (platform::Status ok = check(artwork.preview, "the colour preview"); !ok) return ok;
-    if (platform::Status ok = check(artwork.thickness, "the thickness preview"); !ok) return ok;
-    for (std::size_t i = 0; i < artwork.layers.size(); ++i) {
-        const ArtworkLayer& layer = artwork.layers[i];
-        const std::string name = "layer " + std::to_string(i);
-        if (platform::Status ok = check(layer.colour, name + "'s colour"); !ok) return ok;
-        if (platform::Status ok = check(layer.data, name + "'s data"); !ok) return ok;
-        if (platform::Status ok = check(layer.info, name + "'s info"); !ok) return ok;
-    }
+    if (layerCount == 0) return platform::fail("an artwork has at least one layer");
+    if (layerCount > static_cast<std::size_t>(kMaxArtworkLayers))
+        return platform::fail("the painting has " + std::to_string(layerCount) + " layers, beyond the most layers, " +
+                              std::to_string(kMaxArtworkLayers));
+    if (platform::Status ok = checkBlockForWriting(header, preview, "the colour preview"); !ok) return ok;
+    return checkBlockForWriting(header, thickness, "the thickness preview");
+}
+
+platform::Status checkForWriting(const Artwork& artwork) {
+    const ArtworkHeader& header = artwork.header;
+    if (platform::Status ok = checkHeadForWriting(header, artwork.preview, artwork.thickness, artwork.layers.size());
+        !ok)
+        return ok;
+    for (std::size_t i = 0; i < artwork.layers.size(); ++i)
+        if (platform::Status ok = checkLayerForWriting(header, artwork.layers[i], i); !ok) return ok;
     return {};
 }
 
@@ -475,25 +487,22 @@ std::vector<std::string> repairHeaderValues(ArtworkHeader& header) {
     return repaired;
 }
 
-platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const std::string& key) {
-    if (platform::Status ok = checkForWriting(artwork); !ok) return platform::fail(ok.message());
-    const ArtworkHeader& header = artwork.header;
-    const bool encipher = enciphered(header);
-    if (encipher && key.size() != platform::AesCipher::kKeyBytes)
+namespace {
+
+platform::Status checkKey(const ArtworkHeader& header, const std::string& key) {
+    if (enciphered(header) && key.size() != platform::AesCipher::kKeyBytes)
         return platform::fail("the artwork key must be 32 bytes, not " + std::to_string(key.size()));
+    return {};
+}
 
-    const std::size_t plain = pixelBytes(header.width, header.height);
-    const std::size_t stored = encipher ? cipherBytes(plain) : plain;
-    const std::size_t layerBytes = kLayerRecordHead + 3 * (kCountBytes + stored);
-    FileWriter out(kHeaderBytes + kSizedBlockHead + plain + kSizedBlockHead + stored +
-                   artwork.layers.size() * layerBytes);
-
+platform::Status writeHead(FileWriter& out, const ArtworkHeader& header, const platform::Bytes& preview,
+                           const platform::Bytes& thickness, std::size_t layerCount, const std::string& key) {
     out.int32(header.width);
     out.int32(header.height);
     out.int32(header.canvasType);
     out.int32(header.paperType);
     out.int32(header.plain);
-    out.int32(static_cast<std::int32_t>(artwork.layers.size()));
+    out.int32(static_cast<std::int32_t>(layerCount));
     out.int32(0);
     out.float32(header.gloss);
     out.float32(header.metallic);
@@ -504,22 +513,42 @@ platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const st
 
     out.int32(header.width);
     out.int32(header.height);
-    if (platform::Status ok = writeBlock(out, artwork.preview, false, key); !ok) return platform::fail(ok.message());
+    if (platform::Status ok = writeBlock(out, preview, false, key); !ok) return ok;
     out.int32(header.width);
     out.int32(header.height);
-    if (platform::Status ok = writeBlock(out, artwork.thickness, encipher, key); !ok)
-        return platform::fail(ok.message());
+    return writeBlock(out, thickness, enciphered(header), key);
+}
 
-    for (const ArtworkLayer& layer : artwork.layers) {
-        out.int32(0);
-        out.int32(0);
-        out.float32(layer.gloss);
-        out.float32(layer.metallic);
-        out.float32(0.0f);
-        out.zeros(kReservedBytes);
-        for (const platform::Bytes* block : {&layer.colour, &layer.data, &layer.info})
-            if (platform::Status ok = writeBlock(out, *block, encipher, key); !ok) return platform::fail(ok.message());
-    }
+platform::Status writeLayer(FileWriter& out, const ArtworkLayer& layer, bool encipher, const std::string& key) {
+    out.int32(0);
+    out.int32(0);
+    out.float32(layer.gloss);
+    out.float32(layer.metallic);
+    out.float32(0.0f);
+    out.zeros(kReservedBytes);
+    for (const platform::Bytes* block : {&layer.colour, &layer.data, &layer.info})
+        if (platform::Status ok = writeBlock(out, *block, encipher, key); !ok) return ok;
+    return {};
+}
+
+}  // namespace
+
+platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const std::string& key) {
+    if (platform::Status ok = checkForWriting(artwork); !ok) return platform::fail(ok.message());
+    const ArtworkHeader& header = artwork.header;
+    if (platform::Status ok = checkKey(header, key); !ok) return platform::fail(ok.message());
+    const bool encipher = enciphered(header);
+
+    const std::size_t plain = pixelBytes(header.width, header.height);
+    const std::size_t stored = encipher ? cipherBytes(plain) : plain;
+    const std::size_t layerBytes = kLayerRecordHead + 3 * (kCountBytes + stored);
+    FileWriter out(kHeaderBytes + kSizedBlockHead + plain + kSizedBlockHead + stored +
+                   artwork.layers.size() * layerBytes);
+    if (platform::Status ok = writeHead(out, header, artwork.preview, artwork.thickness, artwork.layers.size(), key);
+        !ok)
+        return platform::fail(ok.message());
+    for (const ArtworkLayer& layer : artwork.layers)
+        if (platform::Status ok = writeLayer(out, layer, encipher, key); !ok) return platform::fail(ok.message());
     return out.take();
 }
 
@@ -527,6 +556,34 @@ platform::Status writeArtworkFile(const std::string& path, const Artwork& artwor
     platform::Result<platform::Bytes> bytes = encodeArtwork(artwork, key);
     if (!bytes) return platform::fail("cannot write " + path + ": " + bytes.message());
     return platform::writeFile(path, *bytes);
+}
+
+platform::Status writeArtworkFileByLayer(const std::string& path, const ArtworkHeader& header,
+                                         const platform::Bytes& preview, const platform::Bytes& thickness,
+                                         int layerCount, const ArtworkLayerSource& layerAt, const std::string& key) {
+    auto refused = [&](const std::string& why) { return platform::fail("cannot write " + path + ": " + why); };
+    const std::size_t count = static_cast<std::size_t>(std::max(layerCount, 0));
+    if (platform::Status ok = checkHeadForWriting(header, preview, thickness, count); !ok) return refused(ok.message());
+    if (platform::Status ok = checkKey(header, key); !ok) return refused(ok.message());
+    const bool encipher = enciphered(header);
+
+    platform::Result<platform::FileWriteStream> stream = platform::FileWriteStream::open(path);
+    if (!stream) return stream.error();
+    {
+        FileWriter out(kHeaderBytes + 2 * kSizedBlockHead + 2 * cipherBytes(preview.size()));
+        if (platform::Status ok = writeHead(out, header, preview, thickness, count, key); !ok)
+            return refused(ok.message());
+        if (platform::Status ok = stream->write(out.take()); !ok) return ok;
+    }
+    ArtworkLayer layer;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (platform::Status got = layerAt(static_cast<int>(i), layer); !got) return refused(got.message());
+        if (platform::Status ok = checkLayerForWriting(header, layer, i); !ok) return refused(ok.message());
+        FileWriter out(kLayerRecordHead + 3 * (kCountBytes + cipherBytes(layer.colour.size())));
+        if (platform::Status ok = writeLayer(out, layer, encipher, key); !ok) return refused(ok.message());
+        if (platform::Status ok = stream->write(out.take()); !ok) return ok;
+    }
+    return stream->commit();
 }
 
 platform::Result<Artwork> decodeArtwork(platform::ByteView file, const std::string& key, const ArtworkLimits& limits) {

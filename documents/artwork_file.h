@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ platform::Result<platform::Bytes> encodeArtwork(const Artwork& artwork, const st
 // Writes the file in one piece: to a temporary file beside it, then renamed over it, so a failure
 // (no space, no permission, a crash) leaves the previous file as it was. Fails saying why.
 platform::Status writeArtworkFile(const std::string& path, const Artwork& artwork, const std::string& key);
+
+// The same file written a layer at a time, so that a large painting is never held in memory
+// whole: the header and the previews, then the layerCount layers that layerAt fills in turn
+// (into the same record, whose blocks it may reuse). Byte for byte what writeArtworkFile writes
+// of the artwork those layers make, and as safe: a refusal, a layer that cannot be had or a
+// failed write leaves the previous file as it was.
+using ArtworkLayerSource = std::function<platform::Status(int index, ArtworkLayer& into)>;
+platform::Status writeArtworkFileByLayer(const std::string& path, const ArtworkHeader& header,
+                                         const platform::Bytes& preview, const platform::Bytes& thickness,
+                                         int layerCount, const ArtworkLayerSource& layerAt, const std::string& key);
 
 // Reads and checks the whole file before returning anything: a truncated file, a block that fails
 // to decipher, a count or size that does not fit the file, block sizes that are not width*height*4

@@ -17,7 +17,8 @@
 #   bash scripts/frame-bench.sh --table DIR     (the table again from such a folder)
 #
 # The environment goes through to the program: LP_NUM_THREADS=4 bash scripts/frame-bench.sh 1
-# measures llvmpipe with 4 threads.
+# measures llvmpipe with 4 threads. GESSO_BIN=path measures that build of the program instead of
+# build/gesso (which is then not built), for example a copy kept while the tree changes.
 #
 # The machine should be quiet: other work on it shows in the wall times, less in the CPU times.
 set -euo pipefail
@@ -46,6 +47,7 @@ install() {
     "${sudo_cmd[@]}" apt-get update -q
     "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends time
   fi
+  [ -n "${GESSO_BIN:-}" ] && return
   [ -f build/build.ninja ] || cmake --preset default >/dev/null
   cmake --build build -j4 --target gesso >/dev/null
 }
@@ -81,14 +83,14 @@ stroke() {
 # run's folder), "wall_ms cpu_ms" per frame between them into $work/NAME.frame. A run that fails
 # is tried once more (a shared machine may stop one), then the bench stops.
 run() {
-  local name=$1 frames=$2 script=$3 try timer pid mark ticks
+  local name=$1 frames=$2 script=$3 try timer pid mark ticks ticks_now
   local dir=$work/$name.dir
   ticks=$(getconf CLK_TCK)
   for try in 1 2; do
     rm -rf "$dir" "$work/$name.marks"
     mkdir -p "$dir"
     sed "s|MARK/|$dir/|g" "$script" >"$dir/script.jsonl"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" build/gesso --headless --screen 1280x800 \
+    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" "${GESSO_BIN:-build/gesso}" --headless --screen 1280x800 \
       --frames "$frames" --script "$dir/script.jsonl" --data-dir "$dir/data" \
       --cache-dir "$dir/cache" >"$work/$name.out" 2>&1 &
     timer=$!
@@ -99,12 +101,16 @@ run() {
         [ -n "$pid" ] || pid=$(pgrep -P "$timer" | head -n 1)
         [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || break
         # utime and stime, the 14th and 15th fields, in clock ticks (the name holds no spaces).
-        echo "$(date +%s.%N) $(awk '{ print $14 + $15 }' "/proc/$pid/stat")" >>"$work/$name.marks"
+        ticks_now=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null) || break
+        echo "$(date +%s.%N) $ticks_now" >>"$work/$name.marks"
       done
     fi
     if wait "$timer"; then
       if [ -f "$work/$name.marks" ]; then
-        [ "$(wc -l <"$work/$name.marks")" -eq 2 ] || { echo "frame-bench: $name lacks a mark" >&2; exit 1; }
+        if [ "$(wc -l <"$work/$name.marks")" -ne 2 ]; then
+          echo "frame-bench: $name lacks a mark (try $try)" >&2
+          continue
+        fi
         awk -v n="$samples" -v hz="$ticks" 'NR == 1 { t = $1; c = $2 } NR == 2 {
           printf "%.3f %.3f\n", ($1 - t) * 1000 / n, ($2 - c) * 1000 / hz / n }' "$work/$name.marks" >"$work/$name.frame"
       fi
@@ -135,7 +141,8 @@ running() {
 
 # measure: the scripts of every case, then ROUNDS rounds of runs and the memory runs, in $work.
 measure() {
-  local end=$((first + samples + 1)) sheet layers id pressure s round
+  # The run goes on for a second after the closing mark, so that it is still there to be read.
+  local end=$((first + samples + 60)) sheet layers id pressure s round
   for sheet in default big; do
     for layers in 1 10; do
       id="$sheet-$layers"

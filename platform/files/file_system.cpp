@@ -18,6 +18,7 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -255,7 +256,7 @@ Result<std::string> readTextFile(const std::string& path) {
     return textOf(*bytes);
 }
 
-Status writeFile(const std::string& path, ByteView bytes) {
+Result<FileWriteStream> FileWriteStream::open(const std::string& path) {
     if (path.empty() || path.back() == '/') return fail("cannot write a file without a name: " + path);
 
     // The temporary lives beside the target so that the final rename stays on one file system.
@@ -267,38 +268,88 @@ Status writeFile(const std::string& path, ByteView bytes) {
         opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (opened < 0 && errno != EEXIST) break;
     }
-    FileDescriptor fd(opened);
-    if (!fd) return fail("cannot write " + path + ": " + systemError(errno));
-
-    auto abandon = [&](const std::string& why) -> Status {
-        fd.close();
-        ::unlink(temporary.c_str());
-        return fail("cannot write " + path + ": " + why);
-    };
+    if (opened < 0) return fail("cannot write " + path + ": " + systemError(errno));
+    FileWriteStream stream;
+    stream.m_path = path;
+    stream.m_temporary = std::move(temporary);
+    stream.m_fd = opened;
     faultPoint("open", path);
-    const std::size_t half = bytes.size() / 2;
-    if (Status written = writeAll(fd.get(), bytes.subspan(0, half)); !written) return abandon(written.message());
-    faultPoint("write", path);
-    if (Status written = writeAll(fd.get(), bytes.subspan(half)); !written) return abandon(written.message());
-    faultPoint("sync", path);
-    if (::fsync(fd.get()) != 0) return abandon(systemError(errno));
-    faultPoint("close", path);
-    if (!fd.close()) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot write " + path + ": " + systemError(error));
+    return stream;
+}
+
+FileWriteStream::FileWriteStream(FileWriteStream&& other) noexcept
+    : m_path(std::move(other.m_path)),
+      m_temporary(std::move(other.m_temporary)),
+      m_fd(std::exchange(other.m_fd, -1)),
+      m_written(other.m_written) {}
+
+FileWriteStream& FileWriteStream::operator=(FileWriteStream&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        m_path = std::move(other.m_path);
+        m_temporary = std::move(other.m_temporary);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_written = other.m_written;
     }
-    faultPoint("rename", path);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot write " + path + ": " + systemError(error));
+    return *this;
+}
+
+FileWriteStream::~FileWriteStream() { abandon(); }
+
+void FileWriteStream::abandon() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temporary.c_str());
+}
+
+Status FileWriteStream::failed(const std::string& why) {
+    abandon();
+    return fail("cannot write " + m_path + ": " + why);
+}
+
+Status FileWriteStream::write(ByteView bytes) {
+    if (m_fd < 0) return fail("cannot write " + m_path + ": the file is already finished or abandoned");
+    if (Status written = writeAll(m_fd, bytes); !written) return failed(written.message());
+    // The fault point of a file partly written: after the first bytes that went in.
+    if (!m_written && !bytes.empty()) {
+        m_written = true;
+        faultPoint("write", m_path);
     }
-    faultPoint("renamed", path);
+    return {};
+}
+
+Status FileWriteStream::commit() {
+    if (m_fd < 0) return fail("cannot write " + m_path + ": the file is already finished or abandoned");
+    faultPoint("sync", m_path);
+    if (::fsync(m_fd) != 0) return failed(systemError(errno));
+    faultPoint("close", m_path);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(m_temporary.c_str());
+        return fail("cannot write " + m_path + ": " + systemError(error));
+    }
+    faultPoint("rename", m_path);
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(m_temporary.c_str());
+        return fail("cannot write " + m_path + ": " + systemError(error));
+    }
+    faultPoint("renamed", m_path);
     // Make the rename itself durable; a failure here loses nothing that was not already at risk.
-    FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
     return {};
+}
+
+Status writeFile(const std::string& path, ByteView bytes) {
+    Result<FileWriteStream> stream = FileWriteStream::open(path);
+    if (!stream) return stream.error();
+    const std::size_t half = bytes.size() / 2;
+    if (Status written = stream->write(bytes.subspan(0, half)); !written) return written;
+    if (Status written = stream->write(bytes.subspan(half)); !written) return written;
+    return stream->commit();
 }
 
 Status writeTextFile(const std::string& path, std::string_view text) {

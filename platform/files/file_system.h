@@ -41,6 +41,35 @@ Result<std::string> readTextFile(const std::string& path);
 Status writeFile(const std::string& path, ByteView bytes);
 Status writeTextFile(const std::string& path, std::string_view text);
 
+// A file written piece by piece with the same guarantee as writeFile: the pieces go to a
+// temporary beside the target, and only commit() flushes it and renames it over the target. A
+// stream that fails, or that goes without a commit, removes its temporary and leaves the old
+// file as it was. For files too large to hold in memory at once.
+class FileWriteStream {
+public:
+    static Result<FileWriteStream> open(const std::string& path);
+    FileWriteStream(FileWriteStream&& other) noexcept;
+    FileWriteStream& operator=(FileWriteStream&& other) noexcept;
+    FileWriteStream(const FileWriteStream&) = delete;
+    FileWriteStream& operator=(const FileWriteStream&) = delete;
+    ~FileWriteStream();
+
+    // Appends the bytes; a failure abandons the file.
+    Status write(ByteView bytes);
+    // Flushes, closes and renames the file over the target; after it the stream takes no bytes.
+    Status commit();
+    // Removes the temporary unless the stream was committed.
+    void abandon();
+
+private:
+    FileWriteStream() = default;
+    Status failed(const std::string& why);
+    std::string m_path;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_written = false;
+};
+
 // Renames a file, replacing the target when it exists.
 Status moveFile(const std::string& from, const std::string& to);
 

@@ -42,6 +42,9 @@ struct Device {
     std::optional<PixelRect> scissor;
     GLuint currentFramebuffer = 0;
     PixelRect currentViewport;
+    // The target the current framebuffer draws into (the headless screen's, or none for a
+    // window's own framebuffer and the four-output blits, which note their targets themselves).
+    RenderTarget* currentTarget = nullptr;
     // A copy of a blit's source when the source is also written by the pass.
     std::shared_ptr<RenderTarget> feedbackCopy;
     // The framebuffer of four-output blits, its attachments changed per pass.
@@ -124,11 +127,27 @@ void applyScissor() {
     }
 }
 
-void bindFramebuffer(GLuint framebuffer, PixelRect viewport) {
+void bindFramebuffer(GLuint framebuffer, PixelRect viewport, RenderTarget* target) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     g_device->currentFramebuffer = framebuffer;
     g_device->currentViewport = viewport;
+    g_device->currentTarget = target;
+}
+
+// The pixels a draw or a clear reaches: the viewport, within the scissor box when there is one.
+PixelRect reachedRect() {
+    PixelRect r = g_device->currentViewport;
+    if (const std::optional<PixelRect>& s = g_device->scissor) {
+        const int x0 = std::max(r.x, s->x), y0 = std::max(r.y, s->y);
+        const int x1 = std::min(r.x + r.width, s->x + s->width), y1 = std::min(r.y + r.height, s->y + s->height);
+        r = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    return r;
+}
+
+void noteCurrentWritten() {
+    if (g_device->currentTarget) g_device->currentTarget->noteWritten(reachedRect());
 }
 
 // Draws the full-target quad with a material's program; the caller has bound the target.
@@ -151,6 +170,7 @@ void drawQuad(const Texture* source, const Material* material) {
     state.cull = CullMode::None;
     applyState(state);
     applyScissor();
+    noteCurrentWritten();
     glBindVertexArray(g_device->quad->vertexArray());
     ++passCounts().draws;
     glDrawElements(GL_TRIANGLES, g_device->quad->indexCount(), GL_UNSIGNED_INT, nullptr);
@@ -213,6 +233,7 @@ void resizeScreen(int width, int height) {
             logError("headless screen: ", target.message());
             return;
         }
+        if (g_device->currentTarget == g_device->screen.get()) g_device->currentTarget = target->get();
         g_device->screen = *target;
     }
     g_device->width = width;
@@ -236,9 +257,11 @@ Image readScreen() {
 
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport) {
     if (target)
-        bindFramebuffer(target->framebuffer(), viewport.value_or(PixelRect{0, 0, target->width(), target->height()}));
+        bindFramebuffer(target->framebuffer(), viewport.value_or(PixelRect{0, 0, target->width(), target->height()}),
+                        target);
     else
-        bindFramebuffer(screenFramebuffer(), viewport.value_or(PixelRect{0, 0, g_device->width, g_device->height}));
+        bindFramebuffer(screenFramebuffer(), viewport.value_or(PixelRect{0, 0, g_device->width, g_device->height}),
+                        g_device->screen.get());
 }
 
 void clearCurrent(std::optional<Color> color, bool depth) {
@@ -253,12 +276,36 @@ void clearCurrent(std::optional<Color> color, bool depth) {
         glClearDepth(1.0);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    // The clear covers the viewport only, as a camera with a part of the target expects.
-    const PixelRect& v = g_device->currentViewport;
+    // The clear covers the viewport only, as a camera with a part of the target expects, and
+    // within it the scissor box when one is set.
+    const PixelRect v = reachedRect();
     glEnable(GL_SCISSOR_TEST);
     glScissor(v.x, v.y, v.width, v.height);
     if (bits) glClear(bits);
+    if (color) noteCurrentWritten();
     applyScissor();
+}
+
+bool copyTargetToCurrent(const RenderTarget& source, PixelRect rect) {
+    if (!g_device || rect.width <= 0 || rect.height <= 0) return true;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT;
+    if (source.hasDepth()) {
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    // Errors of earlier calls are not this copy's.
+    while (glGetError() != GL_NO_ERROR) {}
+    const int x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+    glBlitNamedFramebuffer(source.framebuffer(), g_device->currentFramebuffer, rect.x, rect.y, x1, y1, rect.x, rect.y,
+                           x1, y1, bits, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
+    ++passCounts().copies;
+    if (copied && g_device->currentTarget) g_device->currentTarget->noteWritten(rect);
+    applyScissor();
+    return copied;
 }
 
 int maxTextureSide() {
@@ -287,20 +334,22 @@ void blit(const Texture* source, RenderTarget& dest, const Material* material) {
     if (!g_device) return;
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
+    RenderTarget* oldTarget = g_device->currentTarget;
     RenderTarget* const dests[1] = {&dest};
     source = sourceApartFrom(source, dests);
-    bindFramebuffer(dest.framebuffer(), {0, 0, dest.width(), dest.height()});
+    bindFramebuffer(dest.framebuffer(), {0, 0, dest.width(), dest.height()}, &dest);
     drawQuad(source, material);
-    bindFramebuffer(oldFramebuffer, oldViewport);
+    bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);
 }
 
 void blitToScreen(const Texture* source, const Material* material) {
     if (!g_device) return;
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
-    bindFramebuffer(screenFramebuffer(), {0, 0, g_device->width, g_device->height});
+    RenderTarget* oldTarget = g_device->currentTarget;
+    bindFramebuffer(screenFramebuffer(), {0, 0, g_device->width, g_device->height}, g_device->screen.get());
     drawQuad(source, material);
-    bindFramebuffer(oldFramebuffer, oldViewport);
+    bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);
 }
 
 void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material) {
@@ -325,9 +374,11 @@ void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, cons
     source = sourceApartFrom(source, dests.first(count));
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
-    bindFramebuffer(framebuffer, {0, 0, dests[0]->width(), dests[0]->height()});
+    RenderTarget* oldTarget = g_device->currentTarget;
+    bindFramebuffer(framebuffer, {0, 0, dests[0]->width(), dests[0]->height()}, nullptr);
     drawQuad(source, &material);
-    bindFramebuffer(oldFramebuffer, oldViewport);
+    for (std::size_t i = 0; i < count; ++i) dests[i]->noteWritten(reachedRect());
+    bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);
     // Attached, a target deleted later would keep its memory until the next pass.
     for (std::size_t i = 0; i < count; ++i)
         glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), 0, 0);
@@ -343,6 +394,7 @@ void drawMeshWith(const GpuMesh& mesh, const Material& material, const PropertyB
     gl.applyProperties({&perDraw, &material.properties(), &g_device->globals});
     applyState(material.state());
     applyScissor();
+    noteCurrentWritten();
     glBindVertexArray(mesh.vertexArray());
     glDrawElements(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

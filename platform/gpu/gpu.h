@@ -63,10 +63,15 @@ void present();
 // Where draws go: a target, or the screen when nullptr. The viewport is the whole of it
 // unless given.
 void setRenderTarget(RenderTarget* target, std::optional<PixelRect> viewport = std::nullopt);
+// Clears the viewport of the current target, within the scissor box when one is set.
 void clearCurrent(std::optional<Color> color, bool depth);
 // Limits later blits and draws to a rectangle, in pixels of the target each one writes;
 // nullopt: no limit. Clears of a whole RenderTarget ignore it.
 void setScissor(std::optional<PixelRect> rect);
+// Copies the rect of the source's pixels (and its depth and stencil, when it has them) to the
+// same place of the current target, which has the source's kind of depth buffer. False when the
+// GPU refused the copy (a window's framebuffer of another kind), which leaves the target as it was.
+bool copyTargetToCurrent(const RenderTarget& source, PixelRect rect);
 
 // How many full-target draws and texture copies the device has made since the start; the
 // benchmarks read it to count the passes of a stroke segment.

@@ -251,9 +251,12 @@ void GlProgram::applyProperties(std::initializer_list<const PropertyBlock*> bloc
                 glBindTextureUnit(static_cast<GLuint>(textureUnit), tex ? tex->glName() : 0);
                 glProgramUniform1i(p, u.location, textureUnit++);
             } else {
-                if (tex)
+                if (tex) {
                     glBindImageTexture(static_cast<GLuint>(imageUnit), tex->glName(), 0, GL_FALSE, 0, GL_READ_WRITE,
                                        GL_RGBA8);
+                    // Bound for reading and writing: the pass may write any of it.
+                    tex->noteWritten(std::nullopt);
+                }
                 glProgramUniform1i(p, u.location, imageUnit++);
             }
             if (const UniformInfo* texel = uniform(u.name + "_TexelSize"); texel && texel->kind == UniformKind::Vec4) {

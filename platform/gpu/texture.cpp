@@ -59,6 +59,7 @@ Status Texture::allocate(int width, int height, int mipLevels) {
     m_width = width;
     m_height = height;
     m_mipLevels = std::max(1, mipLevels);
+    noteWritten(std::nullopt);
     glCreateTextures(GL_TEXTURE_2D, 1, &m_name);
     glTextureStorage2D(m_name, m_mipLevels, GL_RGBA8, width, height);
     if (glGetError() == GL_OUT_OF_MEMORY)
@@ -68,7 +69,48 @@ Status Texture::allocate(int width, int height, int mipLevels) {
     return {};
 }
 
+void Texture::noteWritten(std::optional<PixelRect> region) const {
+    if (region) {
+        const int x0 = std::max(region->x, 0), y0 = std::max(region->y, 0);
+        const int x1 = std::min(region->x + region->width, m_width),
+                  y1 = std::min(region->y + region->height, m_height);
+        if (x1 <= x0 || y1 <= y0) return;
+        region = PixelRect{x0, y0, x1 - x0, y1 - y0};
+        if (*region == PixelRect{0, 0, m_width, m_height}) region.reset();
+    }
+    m_writes.regions[m_writes.count % kRemembered] = region;
+    ++m_writes.count;
+}
+
+WrittenRegion Texture::writtenSince(std::uint64_t count) const {
+    WrittenRegion written;
+    if (count >= m_writes.count) return written;
+    if (m_writes.count - count > kRemembered) {
+        written.kind = WrittenRegion::Kind::Whole;
+        return written;
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::uint64_t i = count; i < m_writes.count; ++i) {
+        const std::optional<PixelRect>& r = m_writes.regions[i % kRemembered];
+        if (!r) {
+            written.kind = WrittenRegion::Kind::Whole;
+            return written;
+        }
+        if (written.kind == WrittenRegion::Kind::Nothing) {
+            x0 = r->x, y0 = r->y, x1 = r->x + r->width, y1 = r->y + r->height;
+            written.kind = WrittenRegion::Kind::Region;
+        } else {
+            x0 = std::min(x0, r->x), y0 = std::min(y0, r->y);
+            x1 = std::max(x1, r->x + r->width), y1 = std::max(y1, r->y + r->height);
+        }
+    }
+    written.region = PixelRect{x0, y0, x1 - x0, y1 - y0};
+    return written;
+}
+
 void Texture::setWrap(TextureWrap wrap) {
+    // A texture sampled another way looks different to its readers: a change counts as a write.
+    if (wrap != m_wrap) noteWritten(std::nullopt);
     m_wrap = wrap;
     if (!m_name) return;
     glTextureParameteri(m_name, GL_TEXTURE_WRAP_S, glWrap(wrap));
@@ -76,6 +118,7 @@ void Texture::setWrap(TextureWrap wrap) {
 }
 
 void Texture::setFilter(TextureFilter filter) {
+    if (filter != m_filter) noteWritten(std::nullopt);
     m_filter = filter;
     if (!m_name) return;
     bool linear = filter == TextureFilter::Bilinear;
@@ -112,6 +155,7 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::clear(Color color) {
+    noteWritten(std::nullopt);
     // Clears obey the scissor box and the write masks that the last draw left behind; a clear
     // of the target means all of it. Every draw sets these again for itself.
     glDisable(GL_SCISSOR_TEST);
@@ -176,6 +220,7 @@ void CpuImage::readPixels(const Texture& source, PixelRect region, int destX, in
 }
 
 void CpuImage::apply() {
+    noteWritten(std::nullopt);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTextureSubImage2D(m_name, 0, 0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.pixels.data());
     if (m_mipLevels > 1) glGenerateTextureMipmap(m_name);
@@ -187,6 +232,7 @@ void copyTextureRegion(const Texture& source, int srcX, int srcY, int width, int
         clipCopy(srcX, srcY, width, height, source.width(), source.height(), destX, destY, dest.width(), dest.height());
     if (c.empty() || !source.glName() || !dest.glName()) return;
     ++gpu::passCounts().copies;
+    dest.noteWritten(PixelRect{c.dx, c.dy, c.w, c.h});
     bool overlapping = source.glName() == dest.glName() && c.sx < c.dx + c.w && c.dx < c.sx + c.w &&
                        c.sy < c.dy + c.h && c.dy < c.sy + c.h;
     if (overlapping) {
@@ -212,6 +258,7 @@ void copyTexture(const Texture& source, Texture& dest) {
         return;
     }
     ++gpu::passCounts().copies;
+    dest.noteWritten(std::nullopt);
     GLuint framebuffers[2];
     glCreateFramebuffers(2, framebuffers);
     glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, source.glName(), 0);

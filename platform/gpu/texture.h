@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/core/result.h"
 #include "platform/image/image.h"
@@ -14,6 +16,14 @@ enum class TextureFilter { Point, Bilinear };
 // Whether a CPU image keeps a chain of smaller copies for sampling at a distance, rebuilt on
 // every upload.
 enum class MipLevels { None, Generated };
+
+// What was written to a texture after a given write: nothing, a region (in texels, the union of
+// the writes' regions) or the whole texture.
+struct WrittenRegion {
+    enum class Kind { Nothing, Region, Whole };
+    Kind kind = Kind::Nothing;
+    PixelRect region;
+};
 
 // A 2D RGBA8 texture on the GPU. Not copyable: textures are shared through std::shared_ptr
 // (the factories make them so), and the GL name is freed with the last holder.
@@ -34,6 +44,14 @@ public:
     void setFilter(TextureFilter filter);
     int mipLevels() const { return m_mipLevels; }
 
+    // Every write to the texture (a draw into it, a copy or an upload onto it, a kernel that
+    // binds it as an image) counts, with the region it wrote: a reader that keeps what it made
+    // of the texture redoes only what changed since the count it last saw.
+    std::uint64_t writeCount() const { return m_writes.count; }
+    WrittenRegion writtenSince(std::uint64_t count) const;
+    // A write of the region (clipped to the texture), or of the whole texture.
+    void noteWritten(std::optional<PixelRect> region) const;
+
 protected:
     Texture() = default;
     Status allocate(int width, int height, int mipLevels);
@@ -44,6 +62,16 @@ protected:
     int m_mipLevels = 1;
     TextureWrap m_wrap = TextureWrap::Clamp;
     TextureFilter m_filter = TextureFilter::Bilinear;
+
+private:
+    // The regions of the latest writes, the newest at (count - 1) % kRemembered; a write of the
+    // whole texture is kept as nothing.
+    static constexpr std::size_t kRemembered = 32;
+    struct WriteLog {
+        std::uint64_t count = 0;
+        std::array<std::optional<PixelRect>, kRemembered> regions{};
+    };
+    mutable WriteLog m_writes;
 };
 
 struct RenderTargetOptions {

@@ -28,6 +28,14 @@ public:
     CameraClear clear = CameraClear::Color;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     Rect viewport{0, 0, 1, 1};  // part of the target, 0..1
+    // Layers whose picture the camera keeps in a target of its own between frames (with clear
+    // Color only): drawn whole again when the camera, the lighting, those layers' objects or
+    // their materials change, and otherwise only where a texture they sample was written, the
+    // written texels taken as sampled through the mesh's uv at the same place, within
+    // keptTexelMargin texels. What these layers show must be drawn before everything else the
+    // camera sees (else the camera draws as without them).
+    LayerMask keptLayers = 0;
+    int keptTexelMargin = 3;
 
     // Where it renders; nullptr renders to the screen.
     const std::shared_ptr<RenderTarget>& targetTexture() const { return m_target; }

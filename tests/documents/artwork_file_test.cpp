@@ -481,6 +481,80 @@ TEST_F(ArtworkWriteTest, AFullDiskLeavesTheOldFile) {
     expectOldFileAlone();
 }
 
+// The layers of the artwork handed out one at a time, as the save reads them from the GPU.
+ArtworkLayerSource layersOf(const Artwork& artwork, int* asked = nullptr) {
+    return [&artwork, asked](int index, ArtworkLayer& into) -> platform::Status {
+        if (asked) ++*asked;
+        into = artwork.layers[static_cast<std::size_t>(index)];
+        return {};
+    };
+}
+
+platform::Status writeByLayer(const std::string& path, const Artwork& artwork, const ArtworkLayerSource& source) {
+    return writeArtworkFileByLayer(path, artwork.header, artwork.preview, artwork.thickness,
+                                   static_cast<int>(artwork.layers.size()), source, kKey);
+}
+
+TEST_F(ArtworkWriteTest, ALayerAtATimeWritesTheSameBytesAsTheWholeArtwork) {
+    for (int plain : {0, 1}) {
+        // 61 x 7: blocks that are not a whole number of cipher blocks.
+        Artwork artwork = makeArtwork(61, 7, 3, plain);
+        int asked = 0;
+        ASSERT_TRUE(writeByLayer(m_path, artwork, layersOf(artwork, &asked)));
+        EXPECT_EQ(asked, 3);
+        EXPECT_TRUE(platform::readFile(m_path).value() == encodeArtwork(artwork, kKey).value()) << "plain " << plain;
+        platform::Result<Artwork> read = readArtworkFile(m_path, kKey);
+        ASSERT_TRUE(read) << read.message();
+        expectSameArtwork(*read, artwork);
+    }
+}
+
+TEST_F(ArtworkWriteTest, ALayerThatCannotBeHadOrIsMisSizedLeavesTheOldFile) {
+    const Artwork artwork = makeArtwork(16, 16, 3, 0);
+    struct Case {
+        const char* name;
+        ArtworkLayerSource source;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the second layer fails",
+         [&](int index, ArtworkLayer& into) -> platform::Status {
+             if (index == 1) return platform::fail("no pixels");
+             into = artwork.layers[static_cast<std::size_t>(index)];
+             return {};
+         },
+         "no pixels"},
+        {"the last layer's info is short",
+         [&](int index, ArtworkLayer& into) -> platform::Status {
+             into = artwork.layers[static_cast<std::size_t>(index)];
+             if (index == 2) into.info.resize(10);
+             return {};
+         },
+         "layer 2's info"},
+    };
+    for (const Case& c : cases) {
+        platform::Status written = writeByLayer(m_path, artwork, c.source);
+        ASSERT_FALSE(written) << c.name;
+        EXPECT_NE(written.message().find(c.says), std::string::npos) << c.name << ": " << written.message();
+        expectOldFileAlone();
+    }
+    Artwork none = artwork;
+    none.layers.clear();
+    EXPECT_FALSE(writeByLayer(m_path, none, layersOf(none)));
+    expectOldFileAlone();
+}
+
+TEST_F(ArtworkWriteTest, ALayerAtATimeOnAFullDiskLeavesTheOldFile) {
+    const Artwork artwork = makeArtwork(256, 256, 2, 0);
+    platform::Status written;
+    {
+        FileSizeLimit full(64 * 1024);
+        written = writeByLayer(m_path, artwork, layersOf(artwork));
+    }
+    ASSERT_FALSE(written);
+    expectOldFileAlone();
+}
+
 TEST(ArtworkFileTest, AMissingOrBrokenFileNamesItsPath) {
     testing_support::TempDir dir;
     platform::Result<Artwork> missing = readArtworkFile(dir.file("image9.img"), kKey);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gpu/gpu.h"
 #include "tests/support/gpu_fixture.h"
 
 using namespace platform;
@@ -139,4 +140,59 @@ TEST_F(GpuTest, TexturesOfImpossibleSizesFailCleanly) {
     EXPECT_FALSE(RenderTarget::create(100000, 10));
     EXPECT_FALSE(CpuImage::create(-1, 5));
     EXPECT_FALSE(CpuImage::fromImage(Image{}));
+}
+
+// What a reader that kept its picture of a texture learns of the writes since it last looked.
+TEST_F(GpuTest, ATextureTellsTheRegionsWrittenSinceACount) {
+    auto target = makeTarget(64, 32);
+    auto source = makeTarget(64, 32);
+    ASSERT_TRUE(target && source);
+    using Kind = WrittenRegion::Kind;
+    const std::uint64_t start = target->writeCount();
+    EXPECT_EQ(target->writtenSince(start).kind, Kind::Nothing);
+
+    // Two region copies: the union of their regions (the second clipped to the texture).
+    copyTextureRegion(*source, 0, 0, 4, 4, *target, 10, 5);
+    copyTextureRegion(*source, 0, 0, 20, 20, *target, 50, 20);
+    WrittenRegion two = target->writtenSince(start);
+    EXPECT_EQ(two.kind, Kind::Region);
+    EXPECT_EQ(two.region, (PixelRect{10, 5, 54, 27}));
+    // Since the first copy: the second alone.
+    EXPECT_EQ(target->writtenSince(start + 1).region, (PixelRect{50, 20, 14, 12}));
+
+    // A draw into all of it, a blit, a clear and a change of filter are writes of the whole.
+    struct Case {
+        const char* what;
+        void (*write)(RenderTarget& t, const RenderTarget& s);
+    };
+    const Case cases[] = {
+        {"a blit", [](RenderTarget& t, const RenderTarget& s) { gpu::blit(&s, t); }},
+        {"a clear",
+         [](RenderTarget& t, const RenderTarget&) {
+             t.clear({0, 0, 0, 1});
+         }},
+        {"a whole copy", [](RenderTarget& t, const RenderTarget& s) { copyTexture(s, t); }},
+        {"another filter",
+         [](RenderTarget& t, const RenderTarget&) {
+             t.setFilter(t.filter() == TextureFilter::Point ? TextureFilter::Bilinear : TextureFilter::Point);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = target->writeCount();
+        c.write(*target, *source);
+        EXPECT_EQ(target->writtenSince(before).kind, Kind::Whole) << c.what;
+    }
+
+    // A scissored draw writes only the scissor's box.
+    const std::uint64_t before = target->writeCount();
+    gpu::setScissor(PixelRect{8, 8, 16, 8});
+    gpu::blit(source.get(), *target);
+    gpu::setScissor(std::nullopt);
+    EXPECT_EQ(target->writtenSince(before).region, (PixelRect{8, 8, 16, 8}));
+
+    // More writes than are remembered: the whole, as the regions between are not known.
+    const std::uint64_t old = target->writeCount();
+    for (int i = 0; i < 40; ++i) copyTextureRegion(*source, 0, 0, 1, 1, *target, i, 0);
+    EXPECT_EQ(target->writtenSince(old).kind, Kind::Whole);
+    EXPECT_EQ(target->writtenSince(target->writeCount() - 3).region, (PixelRect{37, 0, 3, 1}));
 }
