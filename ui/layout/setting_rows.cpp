@@ -14,7 +14,7 @@ namespace gesso {
 namespace {
 
 // Rows whose caption never changes.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kFixedRows = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kFixedRows = {{
     {"shape_button_info", "Basic Model"},
     {"grain_button_info", "Grain"},
     {"paint_button_info", "Brush Stroke"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kFixedRo
     {"listDraw", "Brush Settings"},
     {"light_ui", "Light Settings"},
     {"saveToPNG", "Export to PNG"},
+    {"saveReliefPNG", "saveReliefPNG"},
     {"add_layer", "New Layer"},
     {"web", "Web"},
     {"save as", "save as"},
@@ -69,10 +70,13 @@ std::optional<SettingRowText> settingRowText(const bufferTemp& engine, std::stri
     if (row == "m_shapePressureType") return mainText(enumCaption(kShapePressureLabels, info.m_shapePressureType));
     if (row == "m_paintPressureType") return mainText(enumCaption(kPaintPressureLabels, info.m_paintPressureType));
     if (row == "m_grainPressureType") return mainText(enumCaption(kGrainPressureLabels, info.m_grainPressureType));
-    // The textures carry no names of their own: the buttons show what they choose.
-    if (row == "shape_button") return SettingRowText{true, getString("Basic Model")};
-    if (row == "grain_button") return SettingRowText{true, getString("Grain")};
-    if (row == "paint_button") return SettingRowText{true, getString("Brush Stroke")};
+    // A texture button shows the texture's name when it has one, else what the button chooses.
+    auto texture = [](const std::string& name, const char* caption) {
+        return SettingRowText{true, name.empty() ? getString(caption) : name};
+    };
+    if (row == "shape_button") return texture(info.m_shapeName, "Basic Model");
+    if (row == "grain_button") return texture(info.m_grainName, "Grain");
+    if (row == "paint_button") return texture(info.m_paintName, "Brush Stroke");
     if (row == "size_button") return SettingRowText{false, getString("Level") + std::to_string(sys.m_mapLevel)};
     if (row == "auto light") return SettingRowText{false, getString(sys.light_auto == 1 ? "Dynamic" : "Fixed")};
     if (row == "paper_button")
@@ -88,7 +92,7 @@ std::optional<SettingRowText> settingRowText(const bufferTemp& engine, std::stri
     }
     if (row == "paintButton") {
         if (engine.paint_id < 0 || engine.paint_id >= static_cast<int>(engine.m_paintList.size())) return std::nullopt;
-        return SettingRowText{false, engine.m_paintList[static_cast<std::size_t>(engine.paint_id)].id};
+        return SettingRowText{false, getString(engine.m_paintList[static_cast<std::size_t>(engine.paint_id)].id)};
     }
     if (row == "drawToolsType") {
         const int type = sys.manualToolsType;

@@ -50,6 +50,9 @@ TEST(SettingRows, EachRowShowsItsStateAfterTheLayout) {
     c.m_sysInfo.light_auto = 1;
     c.m_sysInfo.manualToolsType = 4;
     c.m_paper_mat = c.m_map_material_a;
+    // A texture without a name shows what its button chooses; a named one its name.
+    c.m_info.m_shapeName.clear();
+    c.m_info.m_grainName = "fine_tooth";
     run.scene().find("light")->transform().setEulerAngles({30.4f, -12.6f, 0});
     const Case cases[] = {
         {"render", "Thick", "unchanged"},
@@ -67,6 +70,7 @@ TEST(SettingRows, EachRowShowsItsStateAfterTheLayout) {
         {"light_button_y", "灯光角度 y-13", "unchanged"},
         {"drawToolsType", "Touch", "unchanged"},
         {"shape_button", "unchanged", "Basic Model"},
+        {"grain_button", "unchanged", "fine_tooth"},
         {"exit", "Exit", "unchanged"},
         {"save as", "Save as", "unchanged"},
     };
