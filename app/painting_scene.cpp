@@ -41,17 +41,7 @@ using namespace platform;
 namespace {
 
 std::shared_ptr<ShaderProgram> loadProgram(const std::string& name) {
-    auto bytes = loadResourceBytes("shaders/" + name + ".glsl");
-    if (!bytes) {
-        logError("program ", name, ": ", bytes.message());
-        return nullptr;
-    }
-    auto program = ShaderProgram::fromText(name, textOf(*bytes));
-    if (!program) {
-        logError(program.message());
-        return nullptr;
-    }
-    return *program;
+    return ShaderProgram::fromResource("shaders", name, "program");
 }
 
 std::shared_ptr<Material> loadMaterial(const std::string& program) {

@@ -31,17 +31,7 @@ SetResources& resourcesOf(platform::Scene& scene) {
 }
 
 std::shared_ptr<platform::ShaderProgram> loadProgram(const std::string& name) {
-    auto bytes = platform::loadResourceBytes("shaders/scene/" + name + ".glsl");
-    if (!bytes) {
-        platform::logError("scene program ", name, ": ", bytes.message());
-        return nullptr;
-    }
-    auto built = platform::ShaderProgram::fromText(name, platform::textOf(*bytes));
-    if (!built) {
-        platform::logError(built.message());
-        return nullptr;
-    }
-    return *built;
+    return platform::ShaderProgram::fromResource("shaders/scene", name, "scene program");
 }
 
 }  // namespace

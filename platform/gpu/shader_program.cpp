@@ -9,6 +9,8 @@
 #include "platform/gpu/gl.h"
 #include "platform/gpu/property_block.h"
 #include "platform/gpu/texture.h"
+#include "platform/files/bytes.h"
+#include "platform/resources/builtin_resources.h"
 
 namespace platform {
 namespace {
@@ -366,6 +368,21 @@ std::vector<VariantSwitch> readVariantLines(const std::string& text) {
 constexpr int kNotListed = std::numeric_limits<int>::min();
 
 }  // namespace
+
+std::shared_ptr<ShaderProgram> ShaderProgram::fromResource(const std::string& folder, const std::string& name,
+                                                           const std::string& what) {
+    auto bytes = loadResourceBytes(folder + "/" + name + ".glsl");
+    if (!bytes) {
+        logError(what, " ", name, ": ", bytes.message());
+        return nullptr;
+    }
+    auto built = fromText(name, textOf(*bytes));
+    if (!built) {
+        logError(built.message());
+        return nullptr;
+    }
+    return *built;
+}
 
 Result<std::shared_ptr<ShaderProgram>> ShaderProgram::fromText(const std::string& name, const std::string& text) {
     auto gl = GlProgram::link(name, text, {"VERTEX", "FRAGMENT"});

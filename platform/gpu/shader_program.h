@@ -92,6 +92,10 @@ struct VariantSwitch {
 class ShaderProgram {
 public:
     static Result<std::shared_ptr<ShaderProgram>> fromText(const std::string& name, const std::string& text);
+    // The program of the resource "<folder>/<name>.glsl", or null with the reason logged (as
+    // "<what> <name>: ...").
+    static std::shared_ptr<ShaderProgram> fromResource(const std::string& folder, const std::string& name,
+                                                       const std::string& what);
     const std::string& name() const { return m_program->name(); }
     // The whole program: its declarations are those of every variant.
     const GlProgram& gl() const { return *m_program; }

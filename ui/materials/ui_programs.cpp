@@ -66,17 +66,7 @@ InterfaceResources& resourcesOf(platform::Scene& scene) {
 }
 
 std::shared_ptr<platform::ShaderProgram> loadProgram(const std::string& name) {
-    auto bytes = platform::loadResourceBytes("shaders/ui/" + name + ".glsl");
-    if (!bytes) {
-        platform::logError("interface program ", name, ": ", bytes.message());
-        return nullptr;
-    }
-    auto built = platform::ShaderProgram::fromText(name, platform::textOf(*bytes));
-    if (!built) {
-        platform::logError(built.message());
-        return nullptr;
-    }
-    return *built;
+    return platform::ShaderProgram::fromResource("shaders/ui", name, "interface program");
 }
 
 }  // namespace
