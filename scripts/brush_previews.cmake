@@ -41,13 +41,15 @@ string(APPEND script "{\"frame\": ${frame}, \"type\": \"quit\"}\n")
 file(WRITE "${WORK}/previews.jsonl" "${script}")
 
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env LP_NUM_THREADS=2 "${GESSO}" --headless --screen 640x400 --dpi 96
+  # A sanitizer build's program reports the graphics driver's own leaks at exit; the previews are
+  # a build step, not a test, so they are painted with leak checking off.
+  COMMAND "${CMAKE_COMMAND}" -E env LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 "${GESSO}" --headless --screen 640x400 --dpi 96
           --data-dir "${WORK}/data" --cache-dir "${WORK}/cache" --script "${WORK}/previews.jsonl"
           --log "${WORK}/previews.log"
   RESULT_VARIABLE status
-  OUTPUT_QUIET ERROR_QUIET)
+  OUTPUT_QUIET ERROR_FILE "${WORK}/previews.stderr")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "brush_previews: the headless run failed (${status}); see ${WORK}/previews.log")
+  message(FATAL_ERROR "brush_previews: the headless run failed (${status}); see ${WORK}/previews.log and ${WORK}/previews.stderr")
 endif()
 
 foreach(name IN LISTS names)
