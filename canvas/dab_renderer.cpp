@@ -112,6 +112,7 @@ void pushSharedBrushValues(Target& t, const BrushValues& b) {
     t.setFloat("_metallic", b.metallic);
     t.setFloat("_ambient_occlusion", b.ambientOcclusion);
     t.setFloat("_smoothess", b.smoothness);
+    t.setFloat("_paintBody", b.paintBody);
     t.setInt("m_renderType", b.renderType);
     t.setInt(kDabToolProperty, b.dabTool);
     t.setInt("m_shapeType", b.shapeType);
@@ -189,7 +190,9 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     m_resultInTargets = false;
     if (!c.dab || !layerNow) return;
     platform::Material& mat = *c.dab;
-    m_infoOfLayer = b.canvasType == 2 && !b.preview;
+    // Every painter's sheet keeps the paint's gloss and metal in the layer's info, so that each
+    // preset shows as itself; a brush preview's canvas has no info of its layer.
+    m_infoOfLayer = !b.preview;
     m_diluteRate = b.diluteRate;
     m_eraser = b.eraser;
 
@@ -206,7 +209,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
             c.rt[i] = bufferTemp::makeTarget(r.w, r.h);
             c.mrt[i] = c.rt[i];
         }
-        if (m_infoOfLayer) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
+        c.m_paperInfo_copy = m_infoOfLayer ? bufferTemp::makeTarget(r.w, r.h) : nullptr;
 
         if (c.layerMaterial && c.rt[1]) {
             c.layerMaterial->setFloat("m_a", a);
@@ -233,7 +236,9 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
 
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
+    if (m_infoOfLayer && !c.m_paperInfo_copy) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
     mat.setTexture("paperColor", b.canvasType <= 1 ? c.colorPaper : c.m_paperInfo_copy);
+    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
     mat.setTexture("texture_color", c.colorBuffer);
     mat.setTexture("m_paperInfo_t", c.m_paperInfo_t);
     if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);

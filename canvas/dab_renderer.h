@@ -76,6 +76,7 @@ struct BrushValues {
     float metallic = 0;
     float ambientOcclusion = 0;
     float smoothness = 0;
+    float paintBody = 1;  // "_paintBody": how much more relief the preset's paint lays
     int renderType = 0;
     int paintModel = 0;        // "m_useHeightMap" of the dab material
     int kernelPaintModel = 0;  // ... and of the kernels

@@ -113,7 +113,7 @@ void main() { FOR_EACH_PIXEL(ivec2(0), ivec2(m_width, m_height), imageSize(out_d
 layout(local_size_x = 8, local_size_y = 8) in;
 
 // One dab in place on the layer: its colour (_BackTex, written to out_1), its data
-// (heightMap_background -> out_data), its info (paperColor -> out_info, canvas type 2 only) and
+// (heightMap_background -> out_data), its info (paperColor -> out_info) and
 // the wetness map (m_paperInfo_t -> out_2). Each pixel reads and writes only itself.
 void layDabInPlace(ivec2 p) {
     vec2 box = vec2(_XT, _YT);
@@ -129,7 +129,7 @@ void layDabInPlace(ivec2 p) {
     px = layDab(px, px.color, hStart, d, 0);
     imageStore(out_1, p, px.color);
     imageStore(out_data, p, px.height);
-    if (_canvas_type >= 2) imageStore(out_info, p, px.info);
+    imageStore(out_info, p, px.info);
     vec4 wet = texelFetch(m_paperInfo_t, p, 0);
     imageStore(out_2, p, vec4(max(wet.r, px.height.r), wet.gba));
 }

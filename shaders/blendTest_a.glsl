@@ -27,6 +27,7 @@ uniform sampler2D _BackTex;                  // colour so far
 uniform sampler2D heightMap_background;      // height so far
 uniform sampler2D heightMap_background_old;  // height at stroke start (canvas size)
 uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
+uniform sampler2D layerInfo;                 // the layer's info under the region
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
 uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke start (canvas size)
@@ -159,7 +160,7 @@ vec4 underPaint(ivec2 p) {
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
+    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(layerInfo, p, 0),
                                texelFetch(heightMap_background, p, 0));
     vec4 under = underPaint(p);
     float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));

@@ -30,6 +30,7 @@ uniform float _paintTypeRate;
 uniform float _metallic;
 uniform float _ambient_occlusion;
 uniform float _smoothess;
+uniform float _paintBody;  // the paint preset's body: 1 an ordinary oil, more a stiffer one
 uniform int m_renderType;
 uniform int m_useHeightMap;
 uniform int m_toolType;  // 5: the eraser, else paint (DabTool in canvas/material_modes.h)
@@ -233,10 +234,11 @@ vec4 colourAt(vec4 color, vec4 under, float hStart, Tip tip, DabPlace d, DabStro
     // Wet paint under the tip mixes into what the brush lays: more the lighter the touch (a
     // heavy load of thick paint sits on top), and more by the brush's own blend rate.
     float heavy = clamp(d.amount, 0.0, 1.0) * clamp(d.heightRate * 2.0, 0.0, 1.0);
-    // Paint with body under the tip gives way to the brush; a flat stain (no height) barely.
-    float give = mix(0.25, 1.0, smoothstep(0.0, 0.04, hStart));
-    float wet = kWetMix * (1.0 - kWetMixHeavy * heavy) * give;
-    float mixing = clamp((m_blendRate + wet) * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
+    // Paint with body under the tip gives way to the brush; a flat stain barely, and a dry
+    // picture (no height above a blank clear: an imported image) hardly at all.
+    float give = mix(0.05, 1.0, smoothstep(256.0 / 65535.0, 0.03, hStart));
+    float wet = kWetMix * (1.0 - kWetMixHeavy * heavy);
+    float mixing = clamp((m_blendRate + wet) * give * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
     vec3 laid = mixPaint(brush.rgb, under.rgb, mixing);
     float opacity = clamp(tip.cover * kColourRate * (0.5 + 0.5 * d.amount) * model.body * body.z * brush.a, 0.0, 1.0);
     float a = color.a + (1.0 - color.a) * opacity;
@@ -250,7 +252,7 @@ float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 bod
     float viscosity = (0.2 + _thicknessRate) * kPilePerViscosity;
     float pile = min(d.heightRate * kLoadHeight, viscosity);
     float rate = clamp(tip.cover * kBodyRate, 0.0, 1.0);
-    float raised = pile * model.height * body.x * tip.profile;
+    float raised = pile * model.height * body.x * tip.profile * max(_paintBody, 0.0);
     // Paint built up by earlier passes takes less on top, up to the viscosity bound: a few
     // strokes' worth, more for stiffer paint.
     float bound = kBuildUpBound * (0.5 + _thicknessRate) * raised;
