@@ -299,6 +299,21 @@ std::optional<WorkRegion> bufferTemp::segmentWorkRegion(float tx, float ty, int 
     return region;
 }
 
+namespace {
+
+// Over this share of the full tip's width of travel the tip lands: the mark starts from a narrow
+// point and widens as the pressure rises under it, as the end narrows while the pen lifts,
+// instead of starting with a round cap before the first point.
+constexpr float kLandingReach = 0.9f;
+constexpr float kLandingStart = 0.15f;
+
+float landingFactor(float travel, float fullWidth) {
+    if (!(fullWidth > 0)) return 1.0f;
+    return std::clamp(kLandingStart + (1.0f - kLandingStart) * travel / (kLandingReach * fullWidth), 0.0f, 1.0f);
+}
+
+}  // namespace
+
 int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& ybak, float S, const WorkRegion& region,
                                  bool compute, const BrushValues& brush) {
     DabRenderer& renderer = dabRenderer();
@@ -309,7 +324,10 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
         const float px = xbak + step->x;
         const float py = ybak + step->y;
-        const float lift = compute ? 1.0f : liftFactor();
+        // A fading stroke (pressure type 1) starts at its full amount instead.
+        const float landing =
+            pressure_type == 1 ? 1.0f : landingFactor(m_strokeTravel, static_cast<float>(dabWidth(1.0f)));
+        const float lift = compute ? 1.0f : liftFactor() * landing;
         const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift);
         if (!compute) {
             renderer.drawDab(regionDab(px, py, D, region, target.p, lift));
