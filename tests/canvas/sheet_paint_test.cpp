@@ -324,33 +324,40 @@ TEST_F(SheetPaint, TheFinerSurfaceLevelsAreRaisedByThePaint) {
     }
 }
 
-// Moving the light reshades a stroke of the default brush far more than the bare paper, whose
-// grain reads as a quiet tooth.
-TEST_F(SheetPaint, TheLightMovesTheStrokesReliefMoreThanThePapersGrain) {
+// Moving the light reshades a stroke of the default brush at least twice as much as the bare
+// paper, whose grain reads as a quiet tooth: for a mouse stroke and for a pen stroke whose
+// pressure rises and falls.
+class SheetPaintRelief : public SheetPaint, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SheetPaintRelief, TheLightMovesTheStrokesReliefMoreThanThePapersGrain) {
+    const bool pen = GetParam();
     c->m_button_t = 0;
     std::vector<std::string> lines;
-    lines.push_back(R"("type": "mouse_move", "x": 250, "y": 300, "button": 0)");
-    lines.push_back(R"("type": "mouse_down", "x": 250, "y": 300, "button": 0)");
-    for (int i = 1; i <= 30; ++i)
-        lines.push_back("\"type\": \"mouse_move\", \"x\": " + std::to_string(250 + i * 400 / 30) +
-                        ", \"y\": 300, \"button\": 0");
-    lines.push_back(R"("type": "mouse_up", "x": 650, "y": 300, "button": 0)");
-    lines.push_back(R"("type": "mouse_move", "x": 880, "y": 590, "button": 0)");
+    if (pen) {
+        for (int i = 0; i <= 60; ++i) {
+            const float t = static_cast<float>(i) / 60;
+            std::ostringstream line;
+            line << "\"type\": \"pen\", \"x\": " << std::lround(250 + 400 * t)
+                 << ", \"y\": 300, \"pressure\": " << 0.3f + 0.7f * std::sin(3.14159f * t)
+                 << ", \"tip\": true, \"in_range\": true";
+            lines.push_back(line.str());
+        }
+        lines.push_back(R"("type": "pen", "x": 650, "y": 300, "pressure": 0, "tip": false, "in_range": true)");
+        lines.push_back(R"("type": "pen", "x": 880, "y": 590, "pressure": 0, "tip": false, "in_range": false)");
+    } else {
+        lines.push_back(R"("type": "mouse_move", "x": 250, "y": 300, "button": 0)");
+        lines.push_back(R"("type": "mouse_down", "x": 250, "y": 300, "button": 0)");
+        for (int i = 1; i <= 30; ++i)
+            lines.push_back("\"type\": \"mouse_move\", \"x\": " + std::to_string(250 + i * 400 / 30) +
+                            ", \"y\": 300, \"button\": 0");
+        lines.push_back(R"("type": "mouse_up", "x": 650, "y": 300, "button": 0)");
+        lines.push_back(R"("type": "mouse_move", "x": 880, "y": 590, "button": 0)");
+    }
     runScript(lines);
-    auto litScreen = [&](float lightRow, const std::string& name) {
-        c->onLightRow("light_button", lightRow);
-        c->onLightRow("light_button_y", lightRow);
-        run.runFrames(2);
-        const std::string path = (run.folders().path() / (name + ".png")).string();
-        EXPECT_TRUE(run.engine().writeScreenshot(path));
-        auto bytes = platform::readFile(path);
-        EXPECT_TRUE(bytes);
-        auto image = platform::decodePng(*bytes);
-        EXPECT_TRUE(image);
-        return image ? std::move(*image) : platform::Image();
-    };
-    const platform::Image a = litScreen(0.0f, "light_a");
-    const platform::Image b = litScreen(1.0f, "light_b");
+    light(0.0f);
+    const platform::Image a = screen("light_a");
+    light(1.0f);
+    const platform::Image b = screen("light_b");
     ASSERT_EQ(a.width, kScreenW);
     ASSERT_EQ(b.width, kScreenW);
     const platform::Image layer = layerColour();
@@ -369,9 +376,13 @@ TEST_F(SheetPaint, TheLightMovesTheStrokesReliefMoreThanThePapersGrain) {
     const double stroke = change(300, 285, 600, 315, true);
     const double bare = change(300, 420, 600, 480, false);
     ASSERT_GT(stroke, 0.5) << "the stroke's shading moves with the light";
-    EXPECT_GT(stroke, 2 * bare) << "the light moves the stroke's shading by " << stroke << ", the bare paper's by "
-                                << bare;
+    EXPECT_GT(stroke, 2 * bare) << "the light moves the " << (pen ? "pen" : "mouse") << " stroke's shading by "
+                                << stroke << ", the bare paper's by " << bare;
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, SheetPaintRelief, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& pen) {
+    return std::string(pen.param ? "Pen" : "Mouse");
+});
 
 namespace {
 
