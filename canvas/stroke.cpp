@@ -443,9 +443,19 @@ ComputeDab bufferTemp::computeDabAt(float px, float py, int D, float targetPress
     }
     dab.x = ix;
     dab.y = iy;
+    // The tip keeps its width D inside the larger box: its shape, bristles and grain are placed
+    // as on a square of D, as the dab material places them.
+    if (D > 0) {
+        const float spread = static_cast<float>(B) / static_cast<float>(D);
+        dab.addr[1] *= spread;
+        dab.addr[5] *= spread;
+        dab.addr[9] *= spread;
+    }
     advanceTip(targetPressure);
-    dab.heightRate = dabAmount() * m_heightMapRate * m_info.p;
+    dab.amount = dabAmount();
+    dab.heightRate = dab.amount * m_heightMapRate * m_info.p;
     dab.blendRate = brushBlendRate();
+    dab.travel = m_strokeTravel;
     return dab;
 }
 

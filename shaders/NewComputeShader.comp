@@ -77,6 +77,8 @@ uniform float m_addr[20];
 // The dab.
 uniform float m_a;
 uniform float m_heightMapRate;
+uniform float m_travel;  // the tip's travel since the stroke start, canvas pixels
+uniform int m_blendType;
 uniform vec4 _Color;
 
 // Calls visit(p) for every pixel p of the box origin + [0, size) that also lies inside limit.
@@ -125,8 +127,13 @@ void layDabInPlace(ivec2 p) {
     PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
                                texelFetch(heightMap_background, p, 0));
     float hStart = decodeHeight(texelFetch(heightMap_background_old, p, 0));
+    // The same dab as the dab material's: the bristles along the stroke, a dirty brush's own
+    // colour, scraping and the eraser, working from the layer as the stroke found it ("data").
     // In place the wet paint under the tip is the layer itself.
-    px = layDab(px, px.color, hStart, d, 0);
+    DabStroke stroke = strokeAt(box.x, d.shapeScale, m_travel);
+    Dragged dragged = m_toolType == 5 ? Dragged(texelFetch(data, p, 0), hStart)
+                                      : dragBehind(data, p, true, heightMap_background_old, p, d, box.x, stroke);
+    px = layDabOnStroke(px, px.color, hStart, d, stroke, m_blendType, dragged);
     imageStore(out_1, p, px.color);
     imageStore(out_data, p, px.height);
     imageStore(out_info, p, px.info);

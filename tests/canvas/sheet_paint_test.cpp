@@ -609,3 +609,60 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SheetPaintPresets, ::testing::Range(0, 7),
                          [](const ::testing::TestParamInfo<int>& sheet) {
                              return std::string(kSheetNames[sheet.param]);
                          });
+
+// The compute mode's kernels lay the dab the dab material lays, from the same brush values: the
+// same stroke in both modes has about the same width, colour and relief, and the bristles run
+// along it in both.
+TEST_F(SheetPaint, TheComputeModePaintsTheStrokeTheDabModePaints) {
+    const platform::Color teal{65 / 255.0f, 105 / 255.0f, 102 / 255.0f, 1};
+    struct Measure {
+        int rows = 0;
+        Rgb colour;
+        double relief = 0, streaks = 0;
+    };
+    auto paintAndMeasure = [&](float y) {
+        usePreset(2);
+        c->m_info.size = 30;
+        c->m_info.reset_color = 1;
+        c->m_color = teal;
+        const platform::Image before = layerColour();
+        penStroke(250, y, 650, y);
+        const platform::Image after = layerColour();
+        const platform::Image data = platform::readTexture(*c->currentLayer()->data);
+        const int row = static_cast<int>(std::lround(c->screenToCanvas(450, y).y));
+        Measure m;
+        const Core core = strokeCoreIn(before, after, row - 40, row + 40);
+        if (core.row < 0) return m;
+        for (int yy = row - 40; yy < row + 40; ++yy) m.rows += changed(before, after, 450, yy);
+        m.colour = meanOverCore(composite(), core);
+        m.relief = meanHeightOverCore(data, core);
+        // The bristles: how much the relief varies across the stroke's core, against its mean.
+        double sum = 0, sum2 = 0;
+        int n = 0;
+        for (int yy = core.row - 3; yy <= core.row + 3; ++yy) {
+            const std::uint8_t* p = data.at(450, yy);
+            const double h = (p[3] * 256.0 + p[2]) / 65535.0;
+            sum += h, sum2 += h * h, ++n;
+        }
+        const double mean = sum / n;
+        m.streaks = mean > 0 ? std::sqrt(std::max(sum2 / n - mean * mean, 0.0)) / mean : 0;
+        return m;
+    };
+    const Measure dab = paintAndMeasure(170);
+    c->m_button_t = 0;
+    c->onButton("draw_system");
+    ASSERT_EQ(c->gpu_draw, 1);
+    const Measure compute = paintAndMeasure(420);
+    std::ostringstream figures;
+    figures << "dab mode: " << dab.rows << " rows, " << describe(dab.colour) << ", relief " << dab.relief
+            << ", streaks " << dab.streaks << "; compute mode: " << compute.rows << " rows, "
+            << describe(compute.colour) << ", relief " << compute.relief << ", streaks " << compute.streaks;
+    const std::string f = figures.str();
+    ASSERT_GT(dab.rows, 10) << f;
+    EXPECT_LE(std::abs(compute.rows - dab.rows), dab.rows / 5) << f;
+    EXPECT_LE(largestChannelGap(compute.colour, dab.colour), 8) << f;
+    EXPECT_LT(std::fabs(compute.relief - dab.relief), 0.35 * dab.relief) << f;
+    // Grooves along the stroke in both: the relief across it varies by a good share of its mean.
+    EXPECT_GT(dab.streaks, 0.1) << f;
+    EXPECT_GT(compute.streaks, 0.1) << f;
+}
