@@ -666,3 +666,19 @@ TEST_F(SheetPaint, TheComputeModePaintsTheStrokeTheDabModePaints) {
     EXPECT_GT(dab.streaks, 0.1) << f;
     EXPECT_GT(compute.streaks, 0.1) << f;
 }
+
+// A painter's sheet keeps the paint's gloss and metal in its file: Metal reopened shines as it did.
+TEST_F(SheetPaint, MetalKeepsItsShineInTheSavedFile) {
+    usePreset(3);
+    c->m_info.size = 30;
+    penStroke(300, 300, 600, 300);
+    const platform::Image info = platform::readTexture(*c->currentLayer()->info);
+    ASSERT_GT(info.at(450, 300)[2], 100) << "Metal lays its metal into the layer's info";
+    command("save");
+    const std::string path = c->m_filePath;
+    command("paper_b");
+    c->m_filePath = path;
+    command("load");
+    ASSERT_EQ(c->m_width, info.width);
+    EXPECT_EQ(platform::readTexture(*c->currentLayer()->info).pixels, info.pixels);
+}
