@@ -302,8 +302,8 @@ std::optional<WorkRegion> bufferTemp::segmentWorkRegion(float tx, float ty, int 
 namespace {
 
 // Over this share of the full tip's width of travel the tip lands: the mark starts from a narrow
-// point and widens as the pressure rises under it, as the end narrows while the pen lifts,
-// instead of starting with a round cap before the first point.
+// point and widens (its load stays that of the pressure) as the pressure rises under it, as the end narrows while the
+// pen lifts, instead of starting with a round cap before the first point.
 constexpr float kLandingReach = 0.9f;
 constexpr float kLandingStart = 0.15f;
 
@@ -327,8 +327,8 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         // A fading stroke (pressure type 1) starts at its full amount instead.
         const float landing =
             pressure_type == 1 ? 1.0f : landingFactor(m_strokeTravel, static_cast<float>(dabWidth(1.0f)));
-        const float lift = compute ? 1.0f : liftFactor() * landing;
-        const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift);
+        const float lift = compute ? 1.0f : liftFactor();
+        const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift * landing);
         if (!compute) {
             renderer.drawDab(regionDab(px, py, D, region, target.p, lift));
         } else {
