@@ -304,7 +304,7 @@ namespace {
 // Over this share of the full tip's width of travel the tip lands: the mark starts from a narrow
 // point and widens (its load stays that of the pressure) as the pressure rises under it, as the end narrows while the
 // pen lifts, instead of starting with a round cap before the first point.
-constexpr float kLandingReach = 0.9f;
+constexpr float kLandingReach = 0.5f;
 constexpr float kLandingStart = 0.15f;
 
 float landingFactor(float travel, float fullWidth) {
