@@ -34,10 +34,11 @@ void adjustStandardPaint(PaintInfo& paint, int paintId) {
             paint._paintType = 1;
             paint._paintTypeRate = 15.0f;
             break;
-        case 2:  // thick oil: overlays instead of thinning, picks nothing up
+        case 2:  // thick oil: overlays instead of thinning, picks nothing up, lays a heavier body
             paint.m_renderType = 1;
             paint._paintType = 0;
             paint.m_blendRate = 0.0f;
+            paint.thicknessRate = 0.8f;
             break;
         case 3:  // metal
             paint.m_renderType = 1;

@@ -14,8 +14,9 @@ namespace gesso {
 // A paint preset: the kind of paint loaded on the brush (oil, thick oil, metal, diluted paint).
 // The presets are built at start-up and never stored; the record still has its JSON fields so
 // that it can be logged and compared like the other records. Member values are those of a
-// freshly made record. _map_ambient, m_colorRate, m_rate_a, m_rate_b, m_rate_width,
-// thicknessRate, thicknessType and path are carried but read by nothing.
+// freshly made record. thicknessRate is the paint's extra body: a stroke of it lays
+// 1 + thicknessRate times the relief of an ordinary oil. _map_ambient, m_colorRate, m_rate_a,
+// m_rate_b, m_rate_width, thicknessType and path are carried but read by nothing.
 struct PaintInfo {
     std::string id;  // display name, stored already translated
     float m_smoothess = 0.0f;

@@ -131,9 +131,11 @@ float bufferTemp::brushBlendRate() const {
     return preset ? preset->m_blendRate : m_info.y;
 }
 
-// On canvas type 2 the paint preset gives the cover mode; elsewhere the brush does. The chosen
-// preset gives the metal, the blend type and the pick-up ratio on every sheet, so that each
-// preset paints as itself (the brush gives them only when no preset is chosen).
+// On canvas type 2 the paint preset gives the cover mode; elsewhere the brush does, which covers
+// by coverage, so that colour holds on every sheet. The chosen preset gives the metal and gloss
+// (kept in the layer's info on every sheet), its body, the blend type and the pick-up ratio on
+// every sheet, so that each preset paints as itself (the brush gives them only when no preset is
+// chosen).
 BrushValues bufferTemp::brushValues() const {
     const PaintInfo* preset = selectedPaint();
     const PaintInfo none;
@@ -160,6 +162,7 @@ BrushValues bufferTemp::brushValues() const {
     v.metallic = fromPreset ? P._metallic : 0.0f;
     v.ambientOcclusion = P._ambient_occlusion;
     v.smoothness = P.m_smoothess;
+    v.paintBody = fromPreset ? 1.0f + std::max(P.thicknessRate, 0.0f) : 1.0f;
     v.renderType = P.m_renderType;
     v.paintModel = B.m_renderType == 2 ? P._paintType : B.m_paintType;
     v.kernelPaintModel = B.m_paintType;

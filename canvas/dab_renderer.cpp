@@ -112,6 +112,7 @@ void pushSharedBrushValues(Target& t, const BrushValues& b) {
     t.setFloat("_metallic", b.metallic);
     t.setFloat("_ambient_occlusion", b.ambientOcclusion);
     t.setFloat("_smoothess", b.smoothness);
+    t.setFloat("_paintBody", b.paintBody);
     t.setInt("m_renderType", b.renderType);
     t.setInt(kDabToolProperty, b.dabTool);
     t.setInt("m_shapeType", b.shapeType);
@@ -126,6 +127,14 @@ void pushSharedBrushValues(Target& t, const BrushValues& b) {
     t.setInt("m_layerRenderType", b.layerRenderType);
     t.setFloat("m_rate", 0.7f);
     t.setFloat("_thicknessRate", b.thicknessRate);
+    t.setFloat("m_blendRate", b.blendRate);
+    t.setInt("m_blendType", b.blendType);
+    // The smudge tool scrapes the paint along; a brush that is not washed lays what it carries
+    // and then its own colour.
+    t.setInt("m_smudge", b.smudge ? 1 : 0);
+    const Color brushColour =
+        b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1};
+    t.setVector("m_brushColour", {brushColour.r, brushColour.g, brushColour.b, brushColour.a});
 }
 
 }  // namespace
@@ -189,7 +198,9 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     m_resultInTargets = false;
     if (!c.dab || !layerNow) return;
     platform::Material& mat = *c.dab;
-    m_infoOfLayer = b.canvasType == 2 && !b.preview;
+    // Every painter's sheet keeps the paint's gloss and metal in the layer's info, so that each
+    // preset shows as itself; a brush preview's canvas has no info of its layer.
+    m_infoOfLayer = !b.preview;
     m_diluteRate = b.diluteRate;
     m_eraser = b.eraser;
 
@@ -206,7 +217,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
             c.rt[i] = bufferTemp::makeTarget(r.w, r.h);
             c.mrt[i] = c.rt[i];
         }
-        if (m_infoOfLayer) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
+        c.m_paperInfo_copy = m_infoOfLayer ? bufferTemp::makeTarget(r.w, r.h) : nullptr;
 
         if (c.layerMaterial && c.rt[1]) {
             c.layerMaterial->setFloat("m_a", a);
@@ -222,7 +233,6 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setTexture("paint_grain", c.paintStroke);
     mat.setFloat("m_heightMapRate", a * b.heightMapRate * b.thickness);
     mat.setTexture("m_colorBlend", c.colourLookup);
-    mat.setFloat("m_blendRate", b.blendRate);
     mat.setFloat("m_colorRate", b.colourRate);
     mat.setFloat("m_rate_a", b.rateA);
     mat.setFloat("m_rate_b", b.rateB);
@@ -233,7 +243,9 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
 
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
+    if (m_infoOfLayer && !c.m_paperInfo_copy) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
     mat.setTexture("paperColor", b.canvasType <= 1 ? c.colorPaper : c.m_paperInfo_copy);
+    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
     mat.setTexture("texture_color", c.colorBuffer);
     mat.setTexture("m_paperInfo_t", c.m_paperInfo_t);
     if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);
@@ -253,15 +265,9 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     }
     pushSharedBrushValues(mat, b);
     mat.setInt("m_useHeightMap", b.paintModel);
-    mat.setInt("m_blendType", b.blendType);
     mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
-    // The smudge tool scrapes the paint along; a brush that is not washed lays what it carries
-    // and then its own colour.
-    mat.setInt("m_smudge", b.smudge ? 1 : 0);
     // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
     mat.setTexture("m_strokeStartColour", c.layer);
-    mat.setColor("m_brushColour",
-                 b.washBrush || b.smudge ? Color{0, 0, 0, 0} : Color{b.colour.r, b.colour.g, b.colour.b, 1});
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -516,6 +522,8 @@ void DabRenderer::pickUpCopy() { copyWhole(m_canvas.m_colorBuffer.get(), m_canva
 void DabRenderer::beginComputeSegment(const BrushValues& b) {
     if (!m_canvas.kernels) return;
     platform::ComputeProgram& s = *m_canvas.kernels;
+    // The values the dab material takes alike, from the same place.
+    pushSharedBrushValues(s, b);
     s.setInt(kDabToolProperty, b.dabTool);
     s.setFloat("m_rate", 0.7f);
     s.setFloat("_diluteRate", b.presetDiluteRate);
@@ -549,9 +557,10 @@ void DabRenderer::drawComputeDab(const ComputeDab& d, const BrushValues& b) {
     s.setFloat("paper_s", d.addr[13]);
     s.setFloat("paper_x", static_cast<float>(d.x - half));
     s.setFloat("paper_y", static_cast<float>(d.y - half));
-    s.setFloat("m_a", 0.6f);
+    s.setFloat("m_a", d.amount);
     s.setFloat("m_heightMapRate", d.heightRate);
     s.setFloat("m_blendRate", d.blendRate);
+    s.setFloat("m_travel", d.travel);
     if (c.dab) {
         c.dab->setFloatArray("m_addr", std::vector<float>(d.addr, d.addr + 20));
         c.dab->setFloat("m_blendRate", d.blendRate);

@@ -39,7 +39,7 @@ struct Dab {
 };
 
 // One dab of the compute kernel: the centre in canvas pixels, the box (a multiple of 32) it
-// works in, the placement block and the height rate. The brush's pick-up rate at the dab's
+// works in, the placement block, the paint amount and the height rate. The brush's pick-up rate at the dab's
 // pressure rides along for the kernel and the dab material, which keeps it for the next
 // segment.
 struct ComputeDab {
@@ -47,6 +47,8 @@ struct ComputeDab {
     float addr[20] = {};
     float heightRate = 0;
     float blendRate = 0;
+    float amount = 0;  // as the dab material's Dab
+    float travel = 0;
 };
 
 // The part of the canvas a segment works in, canvas pixels.
@@ -76,6 +78,7 @@ struct BrushValues {
     float metallic = 0;
     float ambientOcclusion = 0;
     float smoothness = 0;
+    float paintBody = 1;  // "_paintBody": how much more relief the preset's paint lays
     int renderType = 0;
     int paintModel = 0;        // "m_useHeightMap" of the dab material
     int kernelPaintModel = 0;  // ... and of the kernels

@@ -407,11 +407,10 @@ bool bufferTemp::loadArtwork() {
         uploadPixels(record.data, texture_t);
         uploadPixels(record.data, tex_t);
         uploadPixels(record.data, added->data);
+        // Every sheet keeps the paint's gloss and metal in the layer's info.
+        uploadPixels(record.info, added->info);
         layerChanged(*added);
-        if (m_canvasType >= 1) {
-            uploadPixels(record.info, added->info);
-            saveLayer(*added);
-        }
+        if (m_canvasType >= 1) saveLayer(*added);
     }
 
     // The painting drawn and the first layer current.

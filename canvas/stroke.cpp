@@ -299,6 +299,21 @@ std::optional<WorkRegion> bufferTemp::segmentWorkRegion(float tx, float ty, int 
     return region;
 }
 
+namespace {
+
+// Over this share of the full tip's width of travel the tip lands: the mark starts from a narrow
+// point and widens (its load stays that of the pressure) as the pressure rises under it, as the end narrows while the
+// pen lifts, instead of starting with a round cap before the first point.
+constexpr float kLandingReach = 0.5f;
+constexpr float kLandingStart = 0.15f;
+
+float landingFactor(float travel, float fullWidth) {
+    if (!(fullWidth > 0)) return 1.0f;
+    return std::clamp(kLandingStart + (1.0f - kLandingStart) * travel / (kLandingReach * fullWidth), 0.0f, 1.0f);
+}
+
+}  // namespace
+
 int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& ybak, float S, const WorkRegion& region,
                                  bool compute, const BrushValues& brush) {
     DabRenderer& renderer = dabRenderer();
@@ -309,8 +324,11 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
         const float px = xbak + step->x;
         const float py = ybak + step->y;
+        // A fading stroke (pressure type 1) starts at its full amount instead.
+        const float landing =
+            pressure_type == 1 ? 1.0f : landingFactor(m_strokeTravel, static_cast<float>(dabWidth(1.0f)));
         const float lift = compute ? 1.0f : liftFactor();
-        const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift);
+        const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift * landing);
         if (!compute) {
             renderer.drawDab(regionDab(px, py, D, region, target.p, lift));
         } else {
@@ -425,9 +443,19 @@ ComputeDab bufferTemp::computeDabAt(float px, float py, int D, float targetPress
     }
     dab.x = ix;
     dab.y = iy;
+    // The tip keeps its width D inside the larger box: its shape, bristles and grain are placed
+    // as on a square of D, as the dab material places them.
+    if (D > 0) {
+        const float spread = static_cast<float>(B) / static_cast<float>(D);
+        dab.addr[1] *= spread;
+        dab.addr[5] *= spread;
+        dab.addr[9] *= spread;
+    }
     advanceTip(targetPressure);
-    dab.heightRate = dabAmount() * m_heightMapRate * m_info.p;
+    dab.amount = dabAmount();
+    dab.heightRate = dab.amount * m_heightMapRate * m_info.p;
     dab.blendRate = brushBlendRate();
+    dab.travel = m_strokeTravel;
     return dab;
 }
 

@@ -77,6 +77,8 @@ uniform float m_addr[20];
 // The dab.
 uniform float m_a;
 uniform float m_heightMapRate;
+uniform float m_travel;  // the tip's travel since the stroke start, canvas pixels
+uniform int m_blendType;
 uniform vec4 _Color;
 
 // Calls visit(p) for every pixel p of the box origin + [0, size) that also lies inside limit.
@@ -113,7 +115,7 @@ void main() { FOR_EACH_PIXEL(ivec2(0), ivec2(m_width, m_height), imageSize(out_d
 layout(local_size_x = 8, local_size_y = 8) in;
 
 // One dab in place on the layer: its colour (_BackTex, written to out_1), its data
-// (heightMap_background -> out_data), its info (paperColor -> out_info, canvas type 2 only) and
+// (heightMap_background -> out_data), its info (paperColor -> out_info) and
 // the wetness map (m_paperInfo_t -> out_2). Each pixel reads and writes only itself.
 void layDabInPlace(ivec2 p) {
     vec2 box = vec2(_XT, _YT);
@@ -125,11 +127,16 @@ void layDabInPlace(ivec2 p) {
     PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
                                texelFetch(heightMap_background, p, 0));
     float hStart = decodeHeight(texelFetch(heightMap_background_old, p, 0));
+    // The same dab as the dab material's: the bristles along the stroke, a dirty brush's own
+    // colour, scraping and the eraser, working from the layer as the stroke found it ("data").
     // In place the wet paint under the tip is the layer itself.
-    px = layDab(px, px.color, hStart, d, 0);
+    DabStroke stroke = strokeAt(box.x, d.shapeScale, m_travel);
+    Dragged dragged = m_toolType == 5 ? Dragged(texelFetch(data, p, 0), hStart)
+                                      : dragBehind(data, p, true, heightMap_background_old, p, d, box.x, stroke);
+    px = layDabOnStroke(px, px.color, hStart, d, stroke, m_blendType, dragged);
     imageStore(out_1, p, px.color);
     imageStore(out_data, p, px.height);
-    if (_canvas_type >= 2) imageStore(out_info, p, px.info);
+    imageStore(out_info, p, px.info);
     vec4 wet = texelFetch(m_paperInfo_t, p, 0);
     imageStore(out_2, p, vec4(max(wet.r, px.height.r), wet.gba));
 }

@@ -27,6 +27,7 @@ uniform sampler2D _BackTex;                  // colour so far
 uniform sampler2D heightMap_background;      // height so far
 uniform sampler2D heightMap_background_old;  // height at stroke start (canvas size)
 uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
+uniform sampler2D layerInfo;                 // the layer's info under the region
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
 uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke start (canvas size)
@@ -102,48 +103,21 @@ DabPlace batchDab(int i) {
 
 // The dab's place along its stroke, from its travel in pixels and the tip's radius there.
 DabStroke strokeOf(vec4 rect, float shapeScale, float travel) {
-    float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
-    float radius = max(side / max(2.0 * shapeScale, 1e-3), 1.0);
-    return DabStroke(travel / radius);
+    return strokeAt((rect.z - rect.x) * float(textureSize(_BackTex, 0).x), shapeScale, travel);
 }
 
-// What a scraping tip drags onto the pixel: the layer's paint at the stroke start behind it along
-// the stroke, smeared over a few tip radii, with a share of the pixel's own (these inputs stay
-// the same during a segment, so reading beside the pixel keeps the dabs independent of each
-// other). Colour from beyond the work region is left out.
+// What a scraping tip or the eraser works from (see dragBehind in paint_model.glsl): the layer's
+// paint at the stroke start, its colour from the region's copy of the layer (canvas types 0 and
+// 1), its height from the canvas-size height at the stroke start.
 Dragged draggedTo(ivec2 p, vec4 rect, DabPlace d, DabStroke stroke) {
     if (m_toolType == 5) {
         // The eraser works from the layer as the stroke found it.
         vec4 start = texelFetch(m_strokeStartColour, canvasTexel(m_strokeStartColour), 0);
         return Dragged(start, decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0)));
     }
-    if (m_smudge != 1) return Dragged(vec4(0.0), 0.0);
     float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
-    float radius = side / max(2.0 * d.shapeScale, 1e-3);
-    vec2 back = -turned(vec2(1.0, 0.0), -d.paintAngle);
-    ivec2 size = textureSize(paperColor, 0);
-    ivec2 canvasSize = textureSize(heightMap_background_old, 0);
-    ivec2 here = canvasTexel(heightMap_background_old);
-    const float kReach[5] = float[5](0.0, 0.4, 1.2, 2.4, 4.0);
-    const float kWeight[5] = float[5](0.6, 1.0, 0.7, 0.45, 0.25);
-    vec4 colour = vec4(0.0);
-    float colourWeight = 0.0, height = 0.0, heightWeight = 0.0;
-    for (int k = 0; k < 5; ++k) {
-        // Only paint the tip has passed over: nothing from before the stroke start.
-        if (kReach[k] > stroke.travel + 0.5) break;
-        ivec2 o = ivec2(round(back * radius * kReach[k]));
-        height += kWeight[k] * decodeHeight(texelFetch(heightMap_background_old, clamp(here + o, ivec2(0), canvasSize - 1), 0));
-        heightWeight += kWeight[k];
-        ivec2 q = p + o;
-        if (_canvas_type < 2 && all(greaterThanEqual(q, ivec2(0))) && all(lessThan(q, size))) {
-            vec4 c = texelFetch(paperColor, q, 0);
-            colour += kWeight[k] * vec4(c.rgb * c.a, c.a);
-            colourWeight += kWeight[k];
-        }
-    }
-    colour = colourWeight > 0.0 ? colour / colourWeight : vec4(0.0);
-    colour = colour.a > 0.0 ? vec4(colour.rgb / colour.a, colour.a) : vec4(1.0, 1.0, 1.0, 0.0);
-    return Dragged(colour, heightWeight > 0.0 ? height / heightWeight : 0.0);
+    return dragBehind(paperColor, p, _canvas_type < 2, heightMap_background_old, canvasTexel(heightMap_background_old),
+                      d, side, stroke);
 }
 
 bool batchCovers(int i) {
@@ -159,7 +133,7 @@ vec4 underPaint(ivec2 p) {
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(paperColor, p, 0),
+    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(layerInfo, p, 0),
                                texelFetch(heightMap_background, p, 0));
     vec4 under = underPaint(p);
     float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));

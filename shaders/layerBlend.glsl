@@ -150,7 +150,10 @@ vec4 pickUp() {
     vec2 q = regionUv();
     vec4 canvas = texture(_MainTex, q);
     float thickness = hasHeightMap() ? decodeHeight(texelFetch(heightMap, texelOf(heightMap, q), 0)) : 0.0;
-    float take = clamp(m_a * kPickUpShare * canvas.a * (0.4 + 0.6 * (1.0 - exp(-thickness * kThickPickUp))), 0.0, 1.0);
+    // A dry picture under the brush (no height above a blank clear: an imported image) gives
+    // up hardly any colour.
+    float wet = thickness > 256.0 / 65535.0 ? 1.0 : 0.1;
+    float take = clamp(m_a * kPickUpShare * canvas.a * wet * (0.4 + 0.6 * (1.0 - exp(-thickness * kThickPickUp))), 0.0, 1.0);
     return vec4(mixPaint(brush.rgb, canvas.rgb, take), brush.a + (1.0 - brush.a) * take);
 }
 

@@ -30,6 +30,7 @@ uniform float _paintTypeRate;
 uniform float _metallic;
 uniform float _ambient_occlusion;
 uniform float _smoothess;
+uniform float _paintBody;  // the paint preset's body: 1 an ordinary oil, more a stiffer one
 uniform int m_renderType;
 uniform int m_useHeightMap;
 uniform int m_toolType;  // 5: the eraser, else paint (DabTool in canvas/material_modes.h)
@@ -233,10 +234,11 @@ vec4 colourAt(vec4 color, vec4 under, float hStart, Tip tip, DabPlace d, DabStro
     // Wet paint under the tip mixes into what the brush lays: more the lighter the touch (a
     // heavy load of thick paint sits on top), and more by the brush's own blend rate.
     float heavy = clamp(d.amount, 0.0, 1.0) * clamp(d.heightRate * 2.0, 0.0, 1.0);
-    // Paint with body under the tip gives way to the brush; a flat stain (no height) barely.
-    float give = mix(0.25, 1.0, smoothstep(0.0, 0.04, hStart));
-    float wet = kWetMix * (1.0 - kWetMixHeavy * heavy) * give;
-    float mixing = clamp((m_blendRate + wet) * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
+    // Paint with body under the tip gives way to the brush; a flat stain barely, and a dry
+    // picture (no height above a blank clear: an imported image) hardly at all.
+    float give = mix(0.05, 1.0, smoothstep(256.0 / 65535.0, 0.03, hStart));
+    float wet = kWetMix * (1.0 - kWetMixHeavy * heavy);
+    float mixing = clamp((m_blendRate + wet) * give * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
     vec3 laid = mixPaint(brush.rgb, under.rgb, mixing);
     float opacity = clamp(tip.cover * kColourRate * (0.5 + 0.5 * d.amount) * model.body * body.z * brush.a, 0.0, 1.0);
     float a = color.a + (1.0 - color.a) * opacity;
@@ -250,7 +252,7 @@ float heightAt(float h, float hStart, Tip tip, DabPlace d, Model model, vec3 bod
     float viscosity = (0.2 + _thicknessRate) * kPilePerViscosity;
     float pile = min(d.heightRate * kLoadHeight, viscosity);
     float rate = clamp(tip.cover * kBodyRate, 0.0, 1.0);
-    float raised = pile * model.height * body.x * tip.profile;
+    float raised = pile * model.height * body.x * tip.profile * max(_paintBody, 0.0);
     // Paint built up by earlier passes takes less on top, up to the viscosity bound: a few
     // strokes' worth, more for stiffer paint.
     float bound = kBuildUpBound * (0.5 + _thicknessRate) * raised;
@@ -275,6 +277,47 @@ struct Dragged {
     vec4 colour;
     float height;
 };
+
+// What a scraping tip drags onto the pixel: the layer's paint at the stroke start behind it along
+// the stroke, smeared over a few tip radii, with a share of the pixel's own (these inputs stay
+// the same during a segment, so reading beside the pixel keeps the dabs independent of each
+// other). The colour is read around colourAt in startColour (when withColour; colour from beyond
+// it is left out), the height around heightAt in startHeight; side is the dab's square in pixels.
+Dragged dragBehind(sampler2D startColour, ivec2 colourAt, bool withColour, sampler2D startHeight, ivec2 heightAt,
+                   DabPlace d, float side, DabStroke stroke) {
+    if (m_smudge != 1) return Dragged(vec4(0.0), 0.0);
+    float radius = side / max(2.0 * d.shapeScale, 1e-3);
+    vec2 back = -turned(vec2(1.0, 0.0), -d.paintAngle);
+    ivec2 size = textureSize(startColour, 0);
+    ivec2 heightSize = textureSize(startHeight, 0);
+    const float kReach[5] = float[5](0.0, 0.4, 1.2, 2.4, 4.0);
+    const float kWeight[5] = float[5](0.6, 1.0, 0.7, 0.45, 0.25);
+    vec4 colour = vec4(0.0);
+    float colourWeight = 0.0, height = 0.0, heightWeight = 0.0;
+    for (int k = 0; k < 5; ++k) {
+        // Only paint the tip has passed over: nothing from before the stroke start.
+        if (kReach[k] > stroke.travel + 0.5) break;
+        ivec2 o = ivec2(round(back * radius * kReach[k]));
+        height += kWeight[k] * decodeHeight(texelFetch(startHeight, clamp(heightAt + o, ivec2(0), heightSize - 1), 0));
+        heightWeight += kWeight[k];
+        ivec2 q = colourAt + o;
+        if (withColour && all(greaterThanEqual(q, ivec2(0))) && all(lessThan(q, size))) {
+            vec4 c = texelFetch(startColour, q, 0);
+            colour += kWeight[k] * vec4(c.rgb * c.a, c.a);
+            colourWeight += kWeight[k];
+        }
+    }
+    colour = colourWeight > 0.0 ? colour / colourWeight : vec4(0.0);
+    colour = colour.a > 0.0 ? vec4(colour.rgb / colour.a, colour.a) : vec4(1.0, 1.0, 1.0, 0.0);
+    return Dragged(colour, heightWeight > 0.0 ? height / heightWeight : 0.0);
+}
+
+// The dab's place along its stroke, from its travel in pixels and the tip's radius there (side:
+// the dab's square in pixels).
+DabStroke strokeAt(float side, float shapeScale, float travel) {
+    float radius = max(side / max(2.0 * shapeScale, 1e-3), 1.0);
+    return DabStroke(travel / radius);
+}
 
 PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, DabStroke stroke, int blendType,
                           Dragged dragged) {

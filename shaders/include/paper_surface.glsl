@@ -191,9 +191,9 @@ void main() {
     // Info: gloss, paint volume, metallic. Bare paper is matte whatever its info says.
     vec4 info = texture(_paint, v_uv);
     float gloss = clamp(info.r * _smoothess * painted, 0.0, 1.0);
-    // The metal is the paint's own (a metal preset lays it into the info); the sheet's setting
-    // only makes it stronger or weaker, so non-metal paint stays paint on every sheet.
-    float metallic = clamp(info.b * (0.5 + _metallic) * painted, 0.0, 1.0);
+    // The metal is the paint's own (a metal preset lays it into the info), at full strength on
+    // every sheet; the sheet's setting only makes it stronger, so non-metal paint stays paint.
+    float metallic = clamp(info.b * (1.0 + 0.4 * max(_metallic, 0.0)) * painted, 0.0, 1.0);
     // The info map holds the volume of paint; bare paper has none to shade it.
     float volume = mix(1.0, info.g, painted);
 #if PAPER_RICH

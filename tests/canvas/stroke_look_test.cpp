@@ -102,6 +102,37 @@ TEST_F(StrokeLook, TheStrokeEndTapersAsThePenLiftsOff) {
     EXPECT_EQ(past, 0) << "paint past the release point";
 }
 
+// A pen stroke that lands with its pressure rising over its first 60 pixels, and a mouse
+// stroke: each mark starts from a narrow point at the first point and widens, rather than with
+// a round cap of the full tip reaching back before it.
+TEST_F(StrokeLook, TheStrokeStartTapersAsThePenLands) {
+    constexpr float kStart = 150;
+    mouseStroke(kStart, 650, 400);
+    c->m_button_t = 0;
+    std::vector<std::string> lines;
+    for (float x = kStart; x <= 650; x += 6)
+        lines.push_back(pen(x, 200, std::min(0.9f, 0.2f + 0.7f * (x - kStart) / 60), true));
+    lines.push_back(pen(650, 200, 0, false));
+    runScript(lines);
+    const platform::Image colour = layerColour();
+    for (int row : {200, 400}) {
+        SCOPED_TRACE(row == 200 ? "pen" : "mouse");
+        auto rowsAt = [&](int x) {
+            int rows = 0;
+            for (int y = row - 60; y < row + 60; ++y) rows += colour.at(x, y)[3] > 20;
+            return rows;
+        };
+        const int middle = rowsAt(400);
+        ASSERT_GT(middle, 10);
+        const int nearStart = rowsAt(static_cast<int>(kStart) + 4);
+        EXPECT_LT(nearStart * 2, middle) << nearStart << " rows 4 pixels after the first point, " << middle
+                                         << " in the middle";
+        int before = 0;
+        for (int x = static_cast<int>(kStart) - 30; x < static_cast<int>(kStart) - 5; ++x) before += rowsAt(x);
+        EXPECT_EQ(before, 0) << "paint before the first point";
+    }
+}
+
 // Passes over the same place build on the paint there, up to a bound.
 TEST_F(StrokeLook, PassesOverWetPaintBuildRelief) {
     std::vector<float> tops;
