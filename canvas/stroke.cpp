@@ -302,8 +302,8 @@ std::optional<WorkRegion> bufferTemp::segmentWorkRegion(float tx, float ty, int 
 namespace {
 
 // Over this share of the full tip's width of travel the tip lands: the mark starts from a narrow
-// point and widens (its load stays that of the pressure) as the pressure rises under it, as the end narrows while the
-// pen lifts, instead of starting with a round cap before the first point.
+// point and widens (its load stays that of the pressure) as the pressure rises under it, as the
+// end narrows while the pen lifts, instead of starting with a round cap before the first point.
 constexpr float kLandingReach = 0.5f;
 constexpr float kLandingStart = 0.15f;
 
@@ -324,9 +324,11 @@ int bufferTemp::placeSegmentDabs(const DrawPoint& target, float& xbak, float& yb
         const std::shared_ptr<DrawPoint> step = getLinePosFloat(draw_r, S);
         const float px = xbak + step->x;
         const float py = ybak + step->y;
-        // A fading stroke (pressure type 1) starts at its full amount instead.
-        const float landing =
-            pressure_type == 1 ? 1.0f : landingFactor(m_strokeTravel, static_cast<float>(dabWidth(1.0f)));
+        // A fading stroke (pressure type 1) starts at its full amount instead, and the eraser
+        // lifts paint with its whole tip from where it is put down.
+        const float landing = pressure_type == 1 || toolsType == kEraserTool
+                                  ? 1.0f
+                                  : landingFactor(m_strokeTravel, static_cast<float>(dabWidth(1.0f)));
         const float lift = compute ? 1.0f : liftFactor();
         const int D = compute ? integerPart(widthFactor() * m_info.size * 1.5f) : dabWidth(lift * landing);
         if (!compute) {
