@@ -213,10 +213,10 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
 namespace {
 
 // Starts the program in a window with the settings file given, reads the window's place once it
-// shows, and lets the run end by its frame limit.
+// shows, and then asks it to end (a frame limit could end a fast run before the place is read).
 const char* const kReadPlace = R"sh(
 mkdir -p "$2" && printf '%s' "$4" > "$2/systemInfo.json"
-"$1" --data-dir "$2" --cache-dir "$3" --frames 400 &
+"$1" --data-dir "$2" --cache-dir "$3" &
 pid=$!
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
@@ -225,6 +225,7 @@ while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
 done
 sleep 2
 xdotool getwindowgeometry "$window"
+kill -TERM "$pid"
 wait "$pid"
 )sh";
 
