@@ -302,10 +302,17 @@ void bufferTemp::updateLayerThumbnails() {
                 picture.setObject(made);
                 picture.setColor({0.94f, 0.92f, 0.87f, 1});
                 picture.setZ(4);
-                auto& colour = picture.add<platform::ImageElement>("layer_colour");
+                // Inside the frame the layer's picture over a paper ground, so a blank layer
+                // shows as blank paper and not as the frame's colour.
+                auto& ground = picture.add<platform::ImageElement>("layer_ground");
+                ground.setRaycastTarget(false);
+                ground.setAnchors({0, 0}, {1, 1});
+                ground.setSizeDelta({-6, -6});
+                ground.setColor({0.94f, 0.92f, 0.87f, 1});
+                auto& colour = ground.add<platform::ImageElement>("layer_colour");
                 colour.setRaycastTarget(false);
                 colour.setAnchors({0, 0}, {1, 1});
-                colour.setSizeDelta({-6, -6});
+                colour.setSizeDelta({0, 0});
                 colour.setColor({1, 1, 1, 1});
                 thumb->m_picture = &picture;
                 thumb->m_colour = &colour;

@@ -16,8 +16,15 @@ bool live(const Touch& touch) { return touch.phase != TouchPhase::Ended && touch
 }  // namespace
 
 void Input::beginFrame() {
-    for (ButtonState& b : m_mouse) b.down = b.up = false;
-    for (ButtonState& k : m_keys) k.down = k.up = false;
+    auto startFrame = [](ButtonState& b) {
+        b.down = b.up = false;
+        if (!b.releaseNextFrame) return;
+        b.releaseNextFrame = false;
+        b.held = false;
+        b.up = true;
+    };
+    for (ButtonState& b : m_mouse) startFrame(b);
+    for (ButtonState& k : m_keys) startFrame(k);
     m_wheel = 0;
     m_text.clear();
 
@@ -38,6 +45,10 @@ void Input::press(ButtonState& state) {
 
 void Input::release(ButtonState& state) {
     if (!state.held) return;
+    if (state.down) {
+        state.releaseNextFrame = true;
+        return;
+    }
     state.held = false;
     state.up = true;
 }

@@ -65,12 +65,14 @@ struct GyroState {
 // A frame starts with beginFrame(), which clears what was true only for the last frame; the
 // frame's events are applied after it (SDL events, script lines), and the application reads
 // the result for the rest of the frame. So an event applied in frame N is visible in all of
-// frame N and not in N + 1, and a press and a release in the same frame are both seen:
+// frame N and not in N + 1. A release that follows its press within one frame (a quick click
+// while frames are slow) waits for the next frame, so that every reader sees the press with the
+// button held before it sees the release:
 //
 //   events in the frame        down  up  held (after the frame's events)
 //   press                      yes   no  yes
 //   release                    no    yes no
-//   press, release             yes   yes no
+//   press, release             yes   no  yes, and in the next frame: up, not held
 //   release, press (was held)  yes   yes yes
 //   none                       no    no  as before
 //
@@ -162,6 +164,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool releaseNextFrame = false;  // released in the frame of its press
     };
     void press(ButtonState& state);
     void release(ButtonState& state);

@@ -163,9 +163,13 @@ TEST(InputScript, ManyEventsInOneFrameApplyInFileOrder) {
     EXPECT_TRUE(run.sink.calls.empty());
     run.frame(2);
     EXPECT_EQ(run.sink.calls, (std::vector<std::string>{"command a", "command b"}));
+    // The release of a press in the same frame is seen in the next one.
     EXPECT_TRUE(run.input.mouseDown(kMouseLeft));
-    EXPECT_TRUE(run.input.mouseUp(kMouseLeft));
+    EXPECT_TRUE(run.input.mouseHeld(kMouseLeft));
     EXPECT_EQ(run.input.mousePosition(), (Vec2{6, 6}));
+    run.frame(3);
+    EXPECT_TRUE(run.input.mouseUp(kMouseLeft));
+    EXPECT_FALSE(run.input.mouseHeld(kMouseLeft));
 }
 
 TEST(InputScript, BadLinesNameTheirLineAndTheFault) {

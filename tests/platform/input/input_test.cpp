@@ -45,7 +45,8 @@ TEST(InputFrames, PressAndReleaseAreSeenForExactlyTheirFrame) {
     const Case cases[] = {
         {"press", false, {true}, {true, false, true}, {false, false, true}},
         {"release", true, {false}, {false, true, false}, {false, false, false}},
-        {"press and release in one frame", false, {true, false}, {true, true, false}, {false, false, false}},
+        // A quick click while frames are slow: the press is seen held, the release a frame later.
+        {"press and release in one frame", false, {true, false}, {true, false, true}, {false, true, false}},
         {"release and press in one frame", true, {false, true}, {true, true, true}, {false, false, true}},
         {"press while held is no new press", true, {true}, {false, false, true}, {false, false, true}},
         {"release while up is nothing", false, {false}, {false, false, false}, {false, false, false}},

@@ -88,6 +88,7 @@ TEST(SdlInput, MouseGoesToDrawablePixelsFromTheBottomLeft) {
     // The press moves the mouse to where it happened; the top edge is y = screen height.
     EXPECT_EQ(in.mousePosition(), (Vec2{20, kHeight}));
 
+    in.beginFrame();
     apply(in, mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 400));
     EXPECT_TRUE(in.mouseUp(kMouseLeft));
     EXPECT_EQ(in.mousePosition(), (Vec2{800, 0}));

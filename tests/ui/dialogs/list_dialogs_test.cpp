@@ -527,5 +527,28 @@ TEST_F(ListDialogs, TheLayerMenuShowsARowOfThumbnailsWhenOpenAndATapSelectsTheLa
     EXPECT_EQ(first->m_picture->anchoredPosition().y, 250.0f) << "parked out of view";
 }
 
+// A quick click on a thumbnail, pressed and released within one frame as a mouse does while
+// frames are slow, selects that layer; it does not reach the layer button behind the menu.
+TEST_F(ListDialogs, AOneFrameClickOnAThumbnailSelectsItsLayer) {
+    command("add_layer");
+    command("add_layer");
+    command("layer_button", 4);
+    ASSERT_EQ(c().layer_id, 2);
+    auto* first = c().m_layerList[0]->ui->getComponent<LayerRow>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->m_picture, nullptr);
+    const platform::Rect r = first->m_picture->screenRect();
+    const int x = static_cast<int>(r.x + r.width / 2), y = static_cast<int>(r.y + r.height / 2);
+    c().m_button_t = 0;
+    const std::string at = "\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y);
+    scriptInput({{0, R"("type": "mouse_move", )" + at},
+                 {1, R"("type": "mouse_down", "button": 0, )" + at},
+                 {1, R"("type": "mouse_up", "button": 0, )" + at}});
+    frames(6);
+    EXPECT_EQ(c().layer_id, 0) << "clicked at " << x << ", " << y;
+    auto* menu = scene().find("layer_button")->getComponent<ui_menu>();
+    EXPECT_EQ(menu->m_type, 1) << "the menu stays open";
+}
+
 }  // namespace
 }  // namespace gesso
