@@ -178,7 +178,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
             const auto [x0, y] = larger.place(painted, 150, 480 - 240);
             const auto [x1, y1] = larger.place(painted, 490, 480 - 240);
             const int kept = paintedAlong(closed, x0, x1, y, larger.height, 13);
-            EXPECT_GE(kept, 11) << kept << " of 13 samples along the stroke after the resize";
+            EXPECT_GE(kept, 11) << kept << " of 13 samples along the stroke after the resize\n" << run.output;
         }
         // The settings remember the window's size for the next start.
         auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
@@ -206,7 +206,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         const auto [x0, y] = again.place(painted, 150, 480 - 240);
         const auto [x1, y1] = again.place(painted, 490, 480 - 240);
         const int back = paintedAlong(image, x0, x1, y, again.height, 13);
-        EXPECT_GE(back, 11) << back << " of 13 samples along the stroke came back";
+        EXPECT_GE(back, 11) << back << " of 13 samples along the stroke came back\n" << run.output << resumed.output;
     }
 }
 
