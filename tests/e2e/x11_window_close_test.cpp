@@ -106,18 +106,28 @@ x.XCloseDisplay(d)
 )py";
 
 // A new user's session: the program starts in a window, a mouse stroke is painted across it
-// (repeated a few times, so that some fall after the start-up's input cool-down), the title is
-// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row,
-// as an impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
+// five times, the title is read, the window is made larger, and the program is closed: by the
+// window manager's close ("close", twice in a row, as an impatient painter clicks) or by SIGTERM
+// ("term"). The program must end by itself. The strokes wait until the program first rests (its
+// log says it went to sleep), which it does only once start-up and its input cool-down are over:
+// on a loaded machine a fixed wait let the first strokes fall in the cool-down, and the fewer
+// layers of paint left the bristles' streaks where the samples look. The program's log is
+// printed at the end.
 const char* const kPaintAndClose = R"sh(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" >"$2.log" 2>&1 &
 pid=$!
+trap 'cat "$2.log"' EXIT
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 3
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$2.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
 for round in 1 2 3 4 5; do
   xdotool mousemove --window "$window" 150 240 mousedown 1
   for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
