@@ -273,9 +273,8 @@ namespace {
 
 // Presses F11 the given number of times in a window, once the program first rests after its
 // start-up, then closes it as the window manager does (it saves its settings, writes the last
-// frame's screenshot and ends by itself). A fixed number
-// of frames raced the presses: on an idle machine the frames ran out before the last one. The
-// program's log is printed at the end.
+// frame's screenshot and ends by itself). A fixed number of frames raced the presses: on an idle
+// machine the frames ran out before the last one. The program's log is printed at the end.
 const char* const kToggleFullScreen = R"sh(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$5" >"$2.log" 2>&1 &
 pid=$!
