@@ -74,7 +74,15 @@ void bufferTemp::postPoint(float x, float y, float p, int code) {
 
 Vec2 bufferTemp::pointerPosition(PointerUse use) const {
     const Input& input = platform::input();
-    const Vec2 mouse = input.mousePosition();
+    // A press and a release are taken where they happened: the pointer may have moved on in the
+    // same frame (a slow frame, a quick flick), and the stroke must start and end where the
+    // painter put the brush down and lifted it.
+    Vec2 mouse = input.mousePosition();
+    if (use == PointerUse::Press || use == PointerUse::StrokeStart)
+        mouse = input.mousePressPosition(platform::kMouseLeft);
+    // A move sampled in the frame of the release, before the release is taken, stops there too.
+    if (use == PointerUse::Release || (use == PointerUse::Move && !input.mouseHeld(platform::kMouseLeft)))
+        mouse = input.mouseReleasePosition(platform::kMouseLeft);
     Vec2 p{static_cast<float>(truncated(mouse.x)), static_cast<float>(truncated(mouse.y))};
     const platform::PenState& pen = input.pen();
     if (m_drawToolsType == 1 && pen.present && (pen.tip || use == PointerUse::Release))
@@ -466,7 +474,8 @@ void bufferTemp::moveSampling(bool withStatus) {
 // The left-edge column's sliders ("slider_size_", "slider_houdu_", "slider_a_") set what their
 // namesakes set.
 std::string bufferTemp::settingSliderName(const std::string& name) {
-    if (name == "slider_size_" || name == "slider_houdu_" || name == "slider_a_") return name.substr(0, name.size() - 1);
+    if (name == "slider_size_" || name == "slider_houdu_" || name == "slider_a_")
+        return name.substr(0, name.size() - 1);
     return name;
 }
 

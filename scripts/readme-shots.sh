@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README's pictures with the program itself, headless: a sunset painted in thick oil
-# over a colour study, and the painting screen on a portrait sheet. The strokes come from
+# over a colour study, the same sunset in the presentation scene, and the painting screen on a
+# portrait sheet. The strokes come from
 # scripts/readme_shots.py; the pictures go to docs/.
 #
 #   bash scripts/readme-shots.sh
@@ -23,7 +24,7 @@ convert "$work/sky.png" "$work/sea.png" -append \
   "$work/underlay.png"
 
 python3 scripts/readme_shots.py "$work" "$work/underlay.png"
-for name in sunset painting-screen; do
+for name in sunset presentation-scene painting-screen; do
   mkdir -p "$work/$name-data"
   build/gesso --headless --screen 1280x800 --data-dir "$work/$name-data" --cache-dir "$work/$name-cache" \
     --script "$work/$name.jsonl" >"$work/$name.log" 2>&1 || { tail -20 "$work/$name.log" >&2; exit 1; }

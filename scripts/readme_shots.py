@@ -92,10 +92,17 @@ def path(points, samples_per_segment=10, pressure=(0.5, 0.9)):
     return out
 
 
-def sunset(underlay, shot):
-    """An evening sea over the underlay's colour study: sky, sun, hills and waves in thick oil."""
+def sunset(underlay, shot, presented=False):
+    """An evening sea over the underlay's colour study: sky, sun, hills and waves in thick oil;
+    when presented, shown in the presentation scene."""
     s = Script()
     s.drop(underlay)
+    s.wait(20)
+    # The painting alone, the sheet over the whole screen: the panels hidden, the sheet fitted again.
+    s.command("hide_interface")
+    s.key("key_down", "left_ctrl")
+    s.tap("0")
+    s.key("key_up", "left_ctrl")
     s.wait(20)
     s.tap("tab")
     s.tap("tab")  # Oil (Thick)
@@ -127,6 +134,10 @@ def sunset(underlay, shot):
         s.stroke(path([(900 - half, y), (900 + half, y + 3)], 8, (0.25, 0.7)))
     # The autosave's note has faded by then.
     s.wait(400)
+    if presented:
+        # The set fades in over the painting screen.
+        s.command("showScene")
+        s.wait(300)
     s.screenshot(shot)
     s.quit()
     return s.text()
@@ -155,6 +166,8 @@ def main():
     out, underlay = sys.argv[1], sys.argv[2]
     with open(out + "/sunset.jsonl", "w") as f:
         f.write(sunset(underlay, out + "/sunset.png"))
+    with open(out + "/presentation-scene.jsonl", "w") as f:
+        f.write(sunset(underlay, out + "/presentation-scene.png", presented=True))
     with open(out + "/painting-screen.jsonl", "w") as f:
         f.write(portrait_sheet(out + "/painting-screen.png"))
 

@@ -57,12 +57,26 @@ void Input::release(ButtonState& state) {
 
 void Input::pressMouse(int button) {
     assert(validButton(button));
-    if (validButton(button)) press(m_mouse[static_cast<std::size_t>(button)]);
+    if (!validButton(button)) return;
+    ButtonState& state = m_mouse[static_cast<std::size_t>(button)];
+    if (!state.held) state.pressedAt = m_mousePosition;
+    press(state);
 }
 
 void Input::releaseMouse(int button) {
     assert(validButton(button));
-    if (validButton(button)) release(m_mouse[static_cast<std::size_t>(button)]);
+    if (!validButton(button)) return;
+    ButtonState& state = m_mouse[static_cast<std::size_t>(button)];
+    if (state.held) state.releasedAt = m_mousePosition;
+    release(state);
+}
+
+Vec2 Input::mousePressPosition(int button) const {
+    return mouseDown(button) ? m_mouse[static_cast<std::size_t>(button)].pressedAt : m_mousePosition;
+}
+
+Vec2 Input::mouseReleasePosition(int button) const {
+    return mouseUp(button) ? m_mouse[static_cast<std::size_t>(button)].releasedAt : m_mousePosition;
 }
 
 void Input::moveMouse(Vec2 position) { m_mousePosition = position; }

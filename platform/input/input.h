@@ -105,6 +105,11 @@ public:
     bool mouseDown(int button) const;
     bool mouseUp(int button) const;
     Vec2 mousePosition() const { return m_mousePosition; }
+    // Where this frame's press (release) of the button happened, which moves later in the same
+    // frame leave behind; the pointer's position when the button was not pressed (released)
+    // in this frame.
+    Vec2 mousePressPosition(int button) const;
+    Vec2 mouseReleasePosition(int button) const;
     float wheelDelta() const { return m_wheel; }
     bool mousePresent() const { return m_mousePresent; }
 
@@ -165,6 +170,9 @@ private:
         bool down = false;
         bool up = false;
         bool releaseNextFrame = false;  // released in the frame of its press
+        // The pointer's position at the last press and release (mouse buttons only).
+        Vec2 pressedAt;
+        Vec2 releasedAt;
     };
     void press(ButtonState& state);
     void release(ButtonState& state);

@@ -124,6 +124,31 @@ TEST_F(PointerInput, AMouseStrokeIsAStartSamplesAndAnEnd) {
     EXPECT_FLOAT_EQ(c->m_xBakDraw, 0);
 }
 
+// A slow frame gathers the press and the first moves, or the release and the moves after it:
+// the stroke still starts where the button went down and ends where it came up.
+TEST_F(PointerInput, AStrokeStartsAndEndsWhereTheButtonWentDownAndUpWhateverTheFrameHeld) {
+    script({{0, R"("type": "mouse_move", "x": 100, "y": 100)"},
+            {1, R"("type": "mouse_move", "x": 100, "y": 100)"},
+            {1, R"("type": "mouse_down", "x": 100, "y": 100, "button": 0)"},
+            {1, R"("type": "mouse_move", "x": 140, "y": 110)"},
+            {1, R"("type": "mouse_move", "x": 180, "y": 120)"},
+            {3, R"("type": "mouse_move", "x": 220, "y": 130)"},
+            {5, R"("type": "mouse_up", "x": 260, "y": 140, "button": 0)"},
+            {5, R"("type": "mouse_move", "x": 400, "y": 300)"}});
+    run.runFrames(8);
+    EXPECT_EQ(c->mouse_t, 0);
+    ASSERT_GE(c->m_pointList.size(), 3u);
+    const auto& first = *c->m_pointList.front();
+    EXPECT_EQ(first.what, 1);
+    EXPECT_FLOAT_EQ(first.x, 100);
+    EXPECT_FLOAT_EQ(first.y, 100);
+    const auto& last = *c->m_pointList.back();
+    EXPECT_EQ(last.what, 5);
+    EXPECT_FLOAT_EQ(last.x, 260);
+    EXPECT_FLOAT_EQ(last.y, 140);
+    for (const auto& p : c->m_pointList) EXPECT_LE(p->x, 260) << "no point of the stroke past the release";
+}
+
 TEST_F(PointerInput, APressWithAValueKeyHeldStartsNoStroke) {
     script({{0, R"("type": "key_down", "key": "t")"}, {1, R"("type": "mouse_down", "x": 100, "y": 100, "button": 0)"}});
     run.runFrames(3);

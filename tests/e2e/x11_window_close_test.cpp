@@ -106,18 +106,28 @@ x.XCloseDisplay(d)
 )py";
 
 // A new user's session: the program starts in a window, a mouse stroke is painted across it
-// (repeated a few times, so that some fall after the start-up's input cool-down), the title is
-// read, the window is made larger, and the program is closed: by the window manager's close ("close", twice in a row,
-// as an impatient painter clicks) or by SIGTERM ("term"). The program must end by itself.
+// five times, the title is read, the window is made larger, and the program is closed: by the
+// window manager's close ("close", twice in a row, as an impatient painter clicks) or by SIGTERM
+// ("term"). The program must end by itself. The strokes wait until the program first rests (its
+// log says it went to sleep), which it does only once start-up and its input cool-down are over:
+// on a loaded machine a fixed wait let the first strokes fall in the cool-down, and the fewer
+// layers of paint left the bristles' streaks where the samples look. The program's log is
+// printed at the end.
 const char* const kPaintAndClose = R"sh(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" >"$2.log" 2>&1 &
 pid=$!
+trap 'cat "$2.log"' EXIT
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 3
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$2.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
 for round in 1 2 3 4 5; do
   xdotool mousemove --window "$window" 150 240 mousedown 1
   for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
@@ -178,7 +188,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
             const auto [x0, y] = larger.place(painted, 150, 480 - 240);
             const auto [x1, y1] = larger.place(painted, 490, 480 - 240);
             const int kept = paintedAlong(closed, x0, x1, y, larger.height, 13);
-            EXPECT_GE(kept, 11) << kept << " of 13 samples along the stroke after the resize";
+            EXPECT_GE(kept, 11) << kept << " of 13 samples along the stroke after the resize\n" << run.output;
         }
         // The settings remember the window's size for the next start.
         auto settings = platform::readTextFile(dir.file("data") + "/systemInfo.json");
@@ -206,7 +216,7 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
         const auto [x0, y] = again.place(painted, 150, 480 - 240);
         const auto [x1, y1] = again.place(painted, 490, 480 - 240);
         const int back = paintedAlong(image, x0, x1, y, again.height, 13);
-        EXPECT_GE(back, 11) << back << " of 13 samples along the stroke came back";
+        EXPECT_GE(back, 11) << back << " of 13 samples along the stroke came back\n" << run.output << resumed.output;
     }
 }
 
@@ -233,7 +243,7 @@ wait "$pid"
 
 // The next start puts the window where the settings remember it, moved onto the screen there is.
 TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/python3"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     struct Case {
         const char* settings;
@@ -262,20 +272,34 @@ TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
 
 namespace {
 
-// Presses F11 the given number of times in a window that runs a fixed number of frames.
+// Presses F11 the given number of times in a window, once the program first rests after its
+// start-up, then closes it as the window manager does (it saves its settings, writes the last
+// frame's screenshot and ends by itself). A fixed number of frames raced the presses: on an idle
+// machine the frames ran out before the last one. The program's log is printed at the end.
 const char* const kToggleFullScreen = R"sh(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 900 --screenshot "$5" &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$5" >"$2.log" 2>&1 &
 pid=$!
+trap 'cat "$2.log"' EXIT
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 2
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$2.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 for i in $(seq 1 "$4"); do
   xdotool key --window "$window" F11
   sleep 1.5
 done
+python3 -c "$6" "$window" 1
+for i in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "still running after the close"; kill -KILL "$pid"; exit 3; fi
 wait "$pid"
 )sh";
 
@@ -284,7 +308,7 @@ wait "$pid"
 // F11 takes the window to full screen, where the screen is laid out at the display's size, and
 // back to its place; the settings remember full screen and the place to come back to.
 TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/python3"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     struct Case {
         const char* presses;
@@ -294,10 +318,11 @@ TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
     for (const Case& c : {Case{"1", 1, 1024, 768}, Case{"2", 0, 640, 480}}) {
         SCOPED_TRACE(std::string("F11 pressed ") + c.presses + " times");
         TempDir dir;
-        auto run = runProgram("/usr/bin/xvfb-run",
-                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh",
-                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png")},
-                              300);
+        auto run = runProgram(
+            "/usr/bin/xvfb-run",
+            {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh", gessoExecutable(),
+             dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png"), kSendClose},
+            300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const platform::Image last = readPng(dir.file("last.png"));
         EXPECT_EQ(last.width, c.width);

@@ -125,16 +125,20 @@ float toolbarButtonSize(const ScreenMetrics& m) {
     return B;
 }
 
-SliderBand sliderColumnBand(const ScreenMetrics& m, int n, float room) {
-    const float c = m.tall && room > 0 ? 1.5f * m.u / room + 0.3f : 0;
-    const float T = m.tall ? 0.95f : 0.9f;
-    const float D = 0.3f * (T - c);
-    const float f = 1 - c - 3 * D;
-    const float k = m.tall ? 0.3f : 0.25f;
-    const float e = m.tall ? 1.5f * m.u : 0;
+SliderBand sliderColumnBand(const ScreenMetrics& m, int n, float room, float floor) {
+    // The three bands share the column's free height from a margin above its floor to the top
+    // of the room, slider 1 lowest, with a gap between neighbours that keeps them apart as
+    // three controls.
+    const float margin = sliderColumnMargin(m);
+    const float gap = sliderColumnGap(m);
+    const float length = std::max(0.0f, (room - floor - margin - 2 * gap) / 3);
     const float fn = static_cast<float>(n);
-    return {room * D, room * fn * (D + k * f) + e};
+    return {length, floor + margin + fn * length + (fn - 1) * gap};
 }
+
+float sliderColumnMargin(const ScreenMetrics& m) { return 0.3f * m.u; }
+
+float sliderColumnGap(const ScreenMetrics& m) { return 0.5f * m.u; }
 
 // [SECTION] relist_ui, in its order -------------------------------------------------------------------
 
@@ -143,12 +147,12 @@ void MainLayout::layoutScreen(bufferTemp& engine) {
     if (m.W <= 0 || m.H <= 0) return;
     m_laidOutFor = platform::screen();
     m_laidOut = true;
-    // The side toolbar first: the slider column keeps below it, and the swatch beside it.
+    // The toolbars first: the slider column keeps clear of them, and the swatch stands beside
+    // the side toolbar.
     m_sideButton = 0;
     const float sideLength = layoutSideToolbar(engine, m);
-    // The column's room: the safe height less the side toolbar and a gap under it.
-    const float room = sideLength > 0 ? std::min(m.SH, m.SH - sideLength - 0.3f * m.u) : m.SH;
-    layoutSliderColumn(engine, m, room);
+    layoutMainToolbar(engine, m);
+    layoutSliderColumn(engine, m, sideLength);
     layoutPresentationButton(engine, m);
     layoutOverlayButtons(engine, m);
     if (ui_touch* lib = panelOf(engine.scene().find("ui_lib"))) {
@@ -164,7 +168,6 @@ void MainLayout::layoutScreen(bufferTemp& engine) {
         if (engine.m_paper_mat) lib->material = std::make_shared<platform::Material>(*engine.m_paper_mat);
         lib->relist();
     }
-    layoutMainToolbar(engine, m);
     layoutSwatch(engine, m);
     refreshSettingRows(engine);
     for (const char* group : {"colors", "tools"})
@@ -182,19 +185,39 @@ void MainLayout::layoutScreen(bufferTemp& engine) {
 
 // [SECTION] Slider column -----------------------------------------------------------------------------
 
-void MainLayout::layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, float room) {
+void MainLayout::layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, float sideLength) {
+    // Where the column stands. On a wide screen, where width is to spare, beside the side
+    // toolbar under the swatch, over the whole height below it; on a tall one, where it is not,
+    // at the safe left edge below the side toolbar. Without a side toolbar, the whole safe height
+    // at the left edge.
+    float left = 0, room = m.SH;
+    if (sideLength > 0 && !m.tall) {
+        left = m_sideButton + 0.2f * m.u;
+        room = m.SH - 2.2f * m.u - sliderColumnGap(m);
+    } else if (sideLength > 0) {
+        room = m.SH - sideLength - 0.3f * m.u;
+    }
+    room = std::min(room, m.SH);
+    // The column's floor: the safe bottom, or the main toolbar's top where the column would
+    // reach down beside it.
+    float floor = 0;
+    if (ui_touch* bar = panelOf(engine.scene().find("ui_tools")); bar && bar->ui_x > bar->ui_start_x) {
+        const float columnRight = bufferTemp::screenXtoGame(m.safe.x) + left + 1.2f * m.u;
+        if (bufferTemp::screenXtoGame(bar->ui_start_x * m.W) < columnRight + 0.2f * m.u)
+            floor = std::max(0.0f, bufferTemp::screenYtoGame(bar->ui_y * m.H) - bufferTemp::screenYtoGame(m.safe.y));
+    }
     const char* names[] = {"slider_size_", "slider_houdu_", "slider_a_"};
     for (int n = 1; n <= 3; ++n) {
         ui_touch* slider = panelOf(engine.scene().find(names[n - 1]));
         if (!slider) continue;
-        const SliderBand band = sliderColumnBand(m, n, room);
+        const SliderBand band = sliderColumnBand(m, n, room, floor);
         // The knob (1.1u across) stands out past the track's sides and, at the values' ends,
         // past its ends: the track is shortened and moved in so that the knob stays inside the
         // column's band and the safe area at every value, and never meets a neighbour's knob.
         const bool upright = !(n == 3 && slider->m_direction == 0);
-        // A band too short for a knob of the base size takes a narrower track, at least twice
-        // as long as its knob.
-        const float across = std::min(m.u, band.length / (2 * ui_slider::knobSide(1, 1, 0)));
+        // A band too short for a knob of the base size takes a narrower track, whose knob
+        // travels at least one and a half times its own side.
+        const float across = std::min(m.u, band.length / (2.5f * ui_slider::knobSide(1, 1, 0)));
         const float side = ui_slider::knobSide(1, across, 0);
         const float endClear = upright ? 0.03f : 0.07f;
         float length = (band.length - side) / (1 - 2 * endClear);
@@ -204,7 +227,7 @@ void MainLayout::layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, 
         slider->m_rect = upright ? platform::Rect{0, 0, across, length} : platform::Rect{0, 0, length, across};
         if (n == 2 && engine.houdu_scale != 0)
             slider->m_speed = std::pow(engine.m_heightMapRate, 1 / engine.houdu_scale);
-        const float x = bufferTemp::screenXtoGame(m.safe.x) + (upright ? overSide : overEnd);
+        const float x = bufferTemp::screenXtoGame(m.safe.x) + left + (upright ? overSide : overEnd);
         const float top = bufferTemp::screenYtoGame(m.safe.y) + band.top - (upright ? overEnd : overSide);
         slider->transform().setPosition({x, top, m.z});
         slider->relist();

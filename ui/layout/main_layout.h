@@ -33,12 +33,17 @@ struct ScreenMetrics {
 float toolbarButtonSize(const ScreenMetrics& m);
 
 // The slider column's bands: for slider n (1..3) its length and the height of its top above the
-// safe bottom, within `room` (the safe height left free by the side toolbar).
+// safe bottom, between `floor` and `room` (heights above the safe bottom of the free part of the
+// column). The bands are of one length and share that height between a margin over the floor
+// and gaps between them.
 struct SliderBand {
     float length = 0;
     float top = 0;
 };
-SliderBand sliderColumnBand(const ScreenMetrics& m, int n, float room);
+SliderBand sliderColumnBand(const ScreenMetrics& m, int n, float room, float floor = 0);
+// The column's margin above the safe bottom and its gap between two bands, game units.
+float sliderColumnMargin(const ScreenMetrics& m);
+float sliderColumnGap(const ScreenMetrics& m);
 
 class MainLayout : public ScreenLayout {
 public:
@@ -63,7 +68,8 @@ public:
 
 private:
     // The steps of layoutScreen, in its order.
-    void layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, float room);
+    // The slider column, clear of the toolbars (the side toolbar `sideLength` long, 0 for none).
+    void layoutSliderColumn(bufferTemp& engine, const ScreenMetrics& m, float sideLength);
     void layoutPresentationButton(bufferTemp& engine, const ScreenMetrics& m);
     void layoutOverlayButtons(bufferTemp& engine, const ScreenMetrics& m);
     void layoutMainToolbar(bufferTemp& engine, const ScreenMetrics& m);

@@ -76,6 +76,30 @@ TEST(InputFrames, PressAndReleaseAreSeenForExactlyTheirFrame) {
     }
 }
 
+// The press and the release keep the pointer's place at their moment for their frame; moves
+// later in the frame do not change it, and outside those frames the place is the pointer's.
+TEST(InputFrames, PressAndReleaseKeepWhereTheyHappenedForTheirFrame) {
+    Input in;
+    in.beginFrame();
+    in.moveMouse({10, 20});
+    in.pressMouse(kMouseLeft);
+    in.moveMouse({30, 40});
+    in.pressMouse(kMouseLeft);  // held already: no new press
+    EXPECT_EQ(in.mousePressPosition(kMouseLeft), (Vec2{10, 20}));
+    EXPECT_EQ(in.mouseReleasePosition(kMouseLeft), (Vec2{30, 40})) << "no release this frame";
+    EXPECT_EQ(in.mousePosition(), (Vec2{30, 40}));
+    in.beginFrame();
+    in.moveMouse({50, 60});
+    EXPECT_EQ(in.mousePressPosition(kMouseLeft), (Vec2{50, 60})) << "the press was last frame";
+    in.releaseMouse(kMouseLeft);
+    in.moveMouse({70, 80});
+    in.releaseMouse(kMouseLeft);  // not held: nothing
+    EXPECT_EQ(in.mouseReleasePosition(kMouseLeft), (Vec2{50, 60}));
+    EXPECT_EQ(in.mousePressPosition(kMouseRight), (Vec2{70, 80}));
+    in.beginFrame();
+    EXPECT_EQ(in.mouseReleasePosition(kMouseLeft), (Vec2{70, 80}));
+}
+
 TEST(InputFrames, ButtonsAndKeysAreApart) {
     Input in;
     in.beginFrame();

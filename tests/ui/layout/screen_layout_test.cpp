@@ -61,6 +61,41 @@ void expectLaidOutCleanly(PaintingScreenRun& run, const std::string& what) {
         }
 }
 
+// The column's tracks take most of the free height of the column (between the panels or safe
+// edges below and above it), each of them long enough for its knob to travel one and a half times its own
+// side.
+void expectSliderTracksUsable(PaintingScreenRun& run, const std::string& what) {
+    SCOPED_TRACE(what);
+    const auto boxes = run.panelBoxes();
+    const char* const column[] = {"slider_size_", "slider_houdu_", "slider_a_"};
+    const platform::Rect safe = platform::screen().safeArea;
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const char* name : column) {
+        ASSERT_TRUE(boxes.contains(name)) << name;
+        const PixelBox& b = boxes.at(name);
+        x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+    }
+    float floor = safe.y, ceiling = safe.y + safe.height;
+    for (const auto& [name, b] : boxes) {
+        if (name.starts_with("slider_") || b.x1 <= x0 || x1 <= b.x0) continue;
+        if (b.y0 >= y1) ceiling = std::min(ceiling, b.y0);
+        if (b.y1 <= y0) floor = std::max(floor, b.y1);
+    }
+    const float room = ceiling - floor;
+    float covered = 0;
+    for (const char* name : column) {
+        auto* slider = run.scene().find(name)->getComponent<gesso::ui_slider>();
+        ASSERT_NE(slider, nullptr);
+        ASSERT_EQ(slider->m_direction, 1) << name << " stands upright in the column";
+        const PixelBox& box = boxes.at(name);
+        const float track = (slider->ui_y - slider->ui_start_y) * static_cast<float>(platform::screen().height);
+        const float knob = box.x1 - box.x0;
+        covered += track + knob;
+        EXPECT_GE(track, 1.5f * knob) << name << ": a track of " << track << " px under a knob of " << knob;
+    }
+    EXPECT_GE(covered, 0.8f * room) << "the three tracks share the column's free height of " << room << " px";
+}
+
 // At either end of its values a column slider's knob stays inside the safe area and clear of
 // the other panels and knobs.
 void expectKnobsInPlaceAtBothEnds(PaintingScreenRun& run, const std::string& what) {
@@ -123,6 +158,7 @@ TEST(PaintingScreenLayout, EveryFixedPanelIsInsideTheSafeAreaAndClearOfTheOthers
                 const std::string what = std::string(screen.name) + "-" + code + "-" + pickerName;
                 expectLaidOutCleanly(run, what);
                 if (picker == Picker::Closed) {
+                    expectSliderTracksUsable(run, what);
                     expectKnobsInPlaceAtBothEnds(run, what);
                     expectSheetsFitClearOfThePanels(run, what);
                 }
@@ -152,34 +188,32 @@ TEST(PaintingScreenLayout, ASafeAreaWithInsetsKeepsEveryPanelInside) {
     expectLaidOutCleanly(run, "phone with insets");
 }
 
-// The slider column: on a tall screen raised by 1.5u and spaced by k = 0.3; on a wide one from the
-// safe bottom, spaced by 0.25; each band below the next, all under the side toolbar.
-TEST(PaintingScreenLayout, TheSliderColumnBandsFollowTheScreensShape) {
+// The slider column: three bands of one length share the room from the margin over the safe
+// bottom to its top, with a gap between neighbours, on a tall screen as on a wide one.
+TEST(PaintingScreenLayout, TheSliderColumnBandsShareTheFreeHeight) {
     gesso::ScreenMetrics tall;
     tall.tall = true;
     tall.u = 0.3f;
     gesso::ScreenMetrics wide;
     wide.u = 0.3f;
-    const float room = 6;
-    // Wide: c = 0, T = 0.9, D = 0.27, f = 0.19, k = 0.25.
-    const gesso::SliderBand w1 = gesso::sliderColumnBand(wide, 1, room);
-    EXPECT_NEAR(w1.length, 0.27f * room, 1e-4f);
-    EXPECT_NEAR(w1.top, room * (0.27f + 0.25f * 0.19f), 1e-4f);
-    // Tall: c = 1.5u / room + 0.3, T = 0.95, k = 0.3, raised by e = 1.5u.
-    const float c = 1.5f * 0.3f / room + 0.3f;
-    const float D = 0.3f * (0.95f - c);
-    const float f = 1 - c - 3 * D;
-    const gesso::SliderBand t2 = gesso::sliderColumnBand(tall, 2, room);
-    EXPECT_NEAR(t2.length, room * D, 1e-4f);
-    EXPECT_NEAR(t2.top, room * 2 * (D + 0.3f * f) + 1.5f * 0.3f, 1e-4f);
     for (const gesso::ScreenMetrics* m : {&wide, &tall})
-        for (int n = 1; n < 3; ++n) {
-            const gesso::SliderBand lower = gesso::sliderColumnBand(*m, n, room);
-            const gesso::SliderBand upper = gesso::sliderColumnBand(*m, n + 1, room);
-            EXPECT_LT(lower.top, upper.top - upper.length) << "band " << n << " stays below band " << n + 1;
+        for (float room : {2.0f, 6.0f}) {
+            SCOPED_TRACE(std::string(m->tall ? "tall" : "wide") + " room " + std::to_string(room));
+            const float margin = gesso::sliderColumnMargin(*m), gap = gesso::sliderColumnGap(*m);
+            EXPECT_GT(gap, 0);
+            const gesso::SliderBand b1 = gesso::sliderColumnBand(*m, 1, room);
+            EXPECT_NEAR(b1.top - b1.length, margin, 1e-4f) << "the lowest band starts at the margin";
+            EXPECT_NEAR(gesso::sliderColumnBand(*m, 3, room).top, room, 1e-4f) << "the highest ends at the top";
+            for (int n = 1; n < 3; ++n) {
+                const gesso::SliderBand lower = gesso::sliderColumnBand(*m, n, room);
+                const gesso::SliderBand upper = gesso::sliderColumnBand(*m, n + 1, room);
+                EXPECT_NEAR(lower.length, upper.length, 1e-4f);
+                EXPECT_NEAR(upper.top - upper.length - lower.top, gap, 1e-4f) << "gap above band " << n;
+            }
+            EXPECT_NEAR(3 * b1.length + 2 * gap + margin, room, 1e-4f) << "nothing of the room is left over";
         }
-    EXPECT_LE(gesso::sliderColumnBand(tall, 3, room).top, room);
-    EXPECT_LE(gesso::sliderColumnBand(wide, 3, room).top, room);
+    // A room too small for the margin and gaps gives empty bands, never negative ones.
+    EXPECT_EQ(gesso::sliderColumnBand(wide, 2, 0.1f).length, 0);
 }
 
 TEST(PaintingScreenLayout, ToolbarButtonsNeverDropBelowFourTenthsOfAnInch) {
