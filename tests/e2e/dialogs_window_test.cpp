@@ -30,14 +30,19 @@ namespace fs = std::filesystem;
 // folder button of the main toolbar, the library's middle item, the confirm button of its note,
 // the brush tool, the gallery's column and a place beside it.
 const char* const kLibraryAndGallery = R"(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --log "$4" --frames 4000 &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --log "$4" &
 pid=$!
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 10
+# Start-up and its input cool-down are over once the program first rests.
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$4" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 1.5; }
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.15

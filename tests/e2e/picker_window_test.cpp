@@ -14,6 +14,7 @@
 #include "platform/files/file_system.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_close.h"
 
 using testing_support::gessoExecutable;
 using testing_support::runProgram;
@@ -32,14 +33,19 @@ platform::Image readPng(const std::string& path) {
 // swatch, the red end of the plane's hue band and its saturated, bright corner, the size
 // slider's knob in the main toolbar, and the two strokes.
 const char* const kPickAndPaint = R"(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --frames 1500 --screenshot "$4" &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --log "$4.log" --screenshot "$4" &
 pid=$!
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-sleep 12
+# Start-up and its input cool-down are over once the program first rests.
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$4.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.4; xdotool mouseup 1; sleep 1.5; }
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.1
@@ -54,6 +60,9 @@ click 101 40
 drag 400 300 900 300
 drag 745 769 1100 769
 drag 400 580 900 580
+sleep 1
+# The window manager's close ends the run; its last frame is the screenshot.
+python3 -c "$5" "$window" 1
 wait "$pid"
 )";
 
@@ -82,7 +91,7 @@ TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsTheLargestBr
     const std::string shot = dir.file("picked.png");
     auto run = runProgram("/usr/bin/xvfb-run",
                           {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", kPickAndPaint, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), shot},
+                           dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
                           300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const platform::Image image = readPng(shot);

@@ -16,6 +16,7 @@
 #include "platform/files/file_system.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
+#include "tests/support/window_close.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::gessoExecutable;
@@ -72,39 +73,6 @@ int paintedAlong(const platform::Image& image, double x0, double x1, double y, d
     return painted;
 }
 
-// A window manager's close: the WM_DELETE_WINDOW message of the window's protocols, sent to the
-// window as a window manager sends it (bare Xvfb has no window manager). Through libX11 from
-// Python, so that the test needs no X headers of its own.
-const char* const kSendClose = R"py(
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-d = x.XOpenDisplay(None)
-e = Event()
-e.message.type = 33
-e.message.display = d
-e.message.window = int(sys.argv[1])
-e.message.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-e.message.format = 32
-e.message.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-for _ in range(int(sys.argv[2])):
-    x.XSendEvent(d, e.message.window, 0, 0, ctypes.byref(e))
-x.XFlush(d)
-x.XCloseDisplay(d)
-)py";
-
 // A new user's session: the program starts in a window, a mouse stroke is painted across it
 // five times, the title is read, the window is made larger, and the program is closed: by the
 // window manager's close ("close", twice in a row, as an impatient painter clicks) or by SIGTERM
@@ -159,11 +127,11 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
     for (const char* how : {"close", "term"}) {
         SCOPED_TRACE(how);
         TempDir dir;
-        auto run =
-            runProgram("/usr/bin/xvfb-run",
-                       {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh", gessoExecutable(),
-                        dir.file("data"), dir.file("cache"), how, kSendClose, dir.file("closed.png")},
-                       300);
+        auto run = runProgram(
+            "/usr/bin/xvfb-run",
+            {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh", gessoExecutable(),
+             dir.file("data"), dir.file("cache"), how, testing_support::kSendWindowClose, dir.file("closed.png")},
+            300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The title names the unsaved painting with its mark.
         EXPECT_NE(run.output.find("title: *"), std::string::npos) << run.output;
@@ -321,7 +289,7 @@ TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
         auto run = runProgram(
             "/usr/bin/xvfb-run",
             {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh", gessoExecutable(),
-             dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png"), kSendClose},
+             dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png"), testing_support::kSendWindowClose},
             300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const platform::Image last = readPng(dir.file("last.png"));
