@@ -106,17 +106,23 @@ def sunset(underlay, shot, presented=False):
     s.wait(20)
     s.tap("tab")
     s.tap("tab")  # Oil (Thick)
-    # The sky: long strokes in the colours of the study, light near the horizon.
-    for row, y in enumerate(range(770, 430, -34)):
-        # Each band takes its colour from a little lower down, so the warm light climbs the sky.
-        s.pick(40 + 90 * row, max(y - 70, 490))
-        offset = 60 * (row % 3)
-        s.stroke(path([(20 + offset, y), (420, y + 6), (860, y - 4), (1270, y + 3)], 12, (0.35, 0.8)))
-    # The sun, round and round, and its glow.
+    # The sun first, round and round, so that the sky's strokes can go round it: paint that
+    # holds its colour covers the study where it goes.
     s.pick(900, 540)
     for r in (18, 36, 54):
         pts = [(900 + r * math.cos(a / 10), 540 + r * math.sin(a / 10)) for a in range(0, 64, 4)]
         s.stroke(path(pts, 4, (0.5, 1.0)))
+    # The sky: long strokes in the colours of the study, light near the horizon, broken off on
+    # either side of the sun.
+    for row, y in enumerate(range(770, 430, -34)):
+        # Each band takes its colour from a little lower down, so the warm light climbs the sky.
+        s.pick(40 + 70 * row, max(y - 70, 490))
+        offset = 60 * (row % 3)
+        if abs(y - 540) < 110:
+            s.stroke(path([(20 + offset, y), (420, y + 6), (780, y - 3)], 12, (0.35, 0.8)))
+            s.stroke(path([(1020, y - 3), (1270, y + 3)], 6, (0.35, 0.8)))
+        else:
+            s.stroke(path([(20 + offset, y), (420, y + 6), (860, y - 4), (1270, y + 3)], 12, (0.35, 0.8)))
     # The hills, dark against the sky.
     s.pick(200, 380)
     for y in (360, 385, 405):
