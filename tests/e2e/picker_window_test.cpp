@@ -85,7 +85,7 @@ int redRows(const platform::Image& image, int x, int fromTop, int toTop) {
 // slider at its top doubles the tip: the stroke comes out at least one and a half times as wide.
 TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsTheLargestBrush) {
     if (!std::getenv("GESSO_WINDOW_PICKER")) GTEST_SKIP() << "set GESSO_WINDOW_PICKER to drive the window";
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/python3"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir dir;
     const std::string shot = dir.file("picked.png");

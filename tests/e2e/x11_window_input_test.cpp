@@ -11,6 +11,7 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_close.h"
 
 using testing_support::gessoExecutable;
 using testing_support::runProgram;
@@ -28,39 +29,45 @@ int channelDifference(const platform::Image& image, int x1, int y1, int x2, int 
 
 // Under a virtual X display without a tablet, the program (which listens for tablets through
 // the server's input extension) starts, and a mouse dragged across the window with the left
-// button paints, as a painter's mouse would. The strokes repeat for as long as the program runs,
-// so that some fall after the start-up's input cool-down however fast the frames go on a busy
-// machine. The paths come in as the script's arguments.
+// button paints, as a painter's mouse would. The strokes start once the program first rests
+// (start-up and its input cool-down are over then), and the window manager's close ends the run,
+// its last frame the screenshot. The close message comes in as the script's last argument.
 const char* const kMouseStrokes = R"(
-"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --frames 600 --screenshot "$4" &
+"$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --log "$4.log" --screenshot "$4" &
 pid=$!
 window=""
 while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
   window=$(xdotool search --name gesso | head -n 1)
   sleep 0.1
 done
-while kill -0 "$pid" 2>/dev/null; do
+for i in $(seq 1 1200); do
+  grep -q "frames: asleep" "$4.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+for round in 1 2 3; do
   xdotool mousemove --window "$window" 150 240 mousedown 1
   for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
     xdotool mousemove --window "$window" "$x" 240
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 0.2
+  sleep 0.5
 done
+python3 -c "$5" "$window" 1
 wait "$pid"
 )";
 
 }  // namespace
 
 TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/python3"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir dir;
     const std::string shot = dir.file("stroke.png");
     auto run = runProgram("/usr/bin/xvfb-run",
                           {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kMouseStrokes, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), shot},
+                           dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
                           300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos) << "the window listens for tablets\n"
