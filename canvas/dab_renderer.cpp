@@ -164,7 +164,14 @@ bool DabRenderer::takeScratch(int w, int h) {
             ++m_setsMade;
         }
         m_pool.insert(m_pool.begin(), set);
-        if (m_pool.size() > kScratchPool) m_pool.resize(kScratchPool);
+        // At most kScratchPool sets, and the spare ones within kScratchPoolPixels together.
+        long long pixels = 0;
+        std::size_t keep = 0;
+        for (; keep < m_pool.size() && keep < kScratchPool; ++keep) {
+            pixels += static_cast<long long>(m_pool[keep]->width) * m_pool[keep]->height;
+            if (keep > 0 && pixels > kScratchPoolPixels) break;
+        }
+        m_pool.resize(keep);
         fresh = true;
     }
     ScratchSet& set = *m_pool.front();

@@ -150,7 +150,8 @@ struct DabCanvas {
     std::shared_ptr<platform::RenderTarget>& m_paperInfo_bak;
     std::shared_ptr<platform::RenderTarget>& colorBuffer;
     std::shared_ptr<platform::RenderTarget>& m_colorBuffer;
-    // Work-region targets: remade at the region's size when it changes.
+    // Work-region targets: the renderer's pooled set in use (the region in its corner), or made
+    // at the region's size when pooling is off.
     std::shared_ptr<platform::CpuImage>& texCopy;
     std::shared_ptr<platform::RenderTarget>& texCopyHeight;
     std::shared_ptr<platform::RenderTarget>& colorPaper;
@@ -204,6 +205,9 @@ public:
     int scratchSetsMade() const { return m_setsMade; }
     static constexpr int kScratchBucket = 64;
     static constexpr std::size_t kScratchPool = 3;
+    // Spare sets beside the one in use go first past this many pixels in all (a set is eight
+    // 4-byte images: 2^21 pixels are 64 MiB).
+    static constexpr long long kScratchPoolPixels = 1LL << 21;
 
     // Told of every rectangle of the current layer that a segment or a compute dab writes.
     void setLayerChangeListener(std::function<void(const WorkRegion&)> listener) {
