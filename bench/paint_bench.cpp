@@ -8,7 +8,9 @@
 // GPU). Each case paints on a fresh sheet of its size in a data folder of its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@
 
 #include "app/painting_scene.h"
 #include "canvas/buffer_temp.h"
+#include "canvas/dab_renderer.h"
 #include "platform/engine/engine.h"
 #include "platform/files/app_folders.h"
 #include "platform/gpu/gpu.h"
@@ -93,7 +96,26 @@ public:
         return static_cast<int>(c.m_dabLog.size() - before);
     }
 
+    // One segment of a stroke along a circle of the given radius about the sheet's middle, the
+    // target ds further along it: the work region changes size from segment to segment.
+    int curveSegment(float ds, float radius) {
+        bufferTemp& c = *m_canvas;
+        const std::size_t before = c.m_dabLog.size();
+        const float cx = static_cast<float>(c.m_width) * 0.5f, cy = static_cast<float>(c.m_height) * 0.5f;
+        if (!m_onCurve) {
+            startStroke(cx + radius, cy, c.m_info.size);
+            m_angle = 0;
+            m_onCurve = true;
+        }
+        m_angle += ds / radius;
+        gesso::DrawPoint target{6, cx + radius * std::cos(m_angle), cy + radius * std::sin(m_angle), 1};
+        c.strokeSegment(target, m_xbak, m_ybak);
+        return static_cast<int>(c.m_dabLog.size() - before);
+    }
+
 private:
+    float m_angle = 0;
+    bool m_onCurve = false;
     std::filesystem::path m_folder;
     std::unique_ptr<platform::Engine> m_engine;
     bufferTemp* m_canvas = nullptr;
@@ -131,6 +153,41 @@ BENCHMARK(BM_Dabs)
     ->Args({600, 1000, 100, 0})
     ->Args({4000, 2500, 100, 0})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A stroke along a circle of radius 300, 24 pixels a segment, with the work-region targets pooled
+// (1) or made at each region's size (0). Arguments: tip size, pooled.
+void BM_CurveDabs(benchmark::State& state) {
+    Painting painting(2000, 1050);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    painting.canvas().gpu_draw = 0;
+    painting.canvas().dabRenderer().setPooledScratch(state.range(1) != 0);
+    painting.canvas().m_info.size = static_cast<int>(state.range(0));
+    const int setsBefore = painting.canvas().dabRenderer().scratchSetsMade();
+    long long dabs = 0, segments = 0;
+    for (auto _ : state) {
+        dabs += painting.curveSegment(24, 300);
+        ++segments;
+        platform::gpu::finish();
+    }
+    state.counters["dabs_per_s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
+    state.counters["sets_made_per_segment"] =
+        static_cast<double>(painting.canvas().dabRenderer().scratchSetsMade() - setsBefore) /
+        static_cast<double>(std::max<long long>(segments, 1));
+}
+BENCHMARK(BM_CurveDabs)
+    ->ArgNames({"tip", "pooled"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({300, 0})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The cases scripts/bench-peer.sh sets beside the CPU brush engine: radius 10, 50 and 150 (tips of

@@ -85,11 +85,111 @@ DrawLayer* DabRenderer::current() const {
     return m_canvas.layers[static_cast<std::size_t>(id)].get();
 }
 
-void DabRenderer::fillTarget(RenderTarget* target, Color colour) {
+void DabRenderer::fillTarget(RenderTarget* target, Color colour, std::optional<platform::PixelRect> viewport) {
     if (!target || !m_canvas.fill) return;
     m_canvas.fill->setColor("_Color", colour);
     setMode(*m_canvas.fill, FillMode::Fill);
-    gpu::blit(m_canvas.unit.get(), *target, m_canvas.fill.get());
+    gpu::blit(m_canvas.unit.get(), *target, m_canvas.fill.get(), viewport);
+}
+
+void DabRenderer::copyCorner(const platform::Texture* src, platform::Texture* dst) const {
+    if (m_corner)
+        copyRegion(src, 0, 0, m_corner->width, m_corner->height, dst, 0, 0);
+    else
+        copyWhole(src, dst);
+}
+
+namespace {
+
+int bucketSide(int v) {
+    const int b = DabRenderer::kScratchBucket;
+    return std::max((v + b - 1) / b, 1) * b;
+}
+
+}  // namespace
+
+bool DabRenderer::takeScratch(int w, int h) {
+    DabCanvas& c = m_canvas;
+    const bool sameSize = w == m_lastW && h == m_lastH;
+    m_lastW = w;
+    m_lastH = h;
+    if (!m_pooled) {
+        m_corner.reset();
+        const bool remake =
+            c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != w || c.texCopy->height() != h;
+        if (!remake) return false;
+        c.texCopy = newImage(w, h);
+        c.texCopyHeight = bufferTemp::makeTarget(w, h);
+        c.colorPaper = bufferTemp::makeTarget(w, h, false, platform::TextureWrap::Repeat);
+        c.rt.resize(4);
+        c.mrt.resize(4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            c.rt[i] = bufferTemp::makeTarget(w, h);
+            c.mrt[i] = c.rt[i];
+        }
+        c.m_paperInfo_copy = m_infoOfLayer ? bufferTemp::makeTarget(w, h) : nullptr;
+        ++m_setsMade;
+        return true;
+    }
+    m_corner = platform::PixelRect{0, 0, w, h};
+    const auto fits = [&](const ScratchSet& set) { return set.width >= w && set.height >= h; };
+    const auto bound = [&](const ScratchSet& set) {
+        return c.rt.size() >= 4 && c.rt[0] == set.rt[0] && c.texCopy == set.colour;
+    };
+    bool fresh = false;
+    if (m_pool.empty() || !bound(*m_pool.front()) || !fits(*m_pool.front())) {
+        // The smallest pooled set that holds the region, unless it is much larger than the
+        // region's own bucket; otherwise a new set of the bucket's size.
+        const int bw = bucketSide(w), bh = bucketSide(h);
+        const long long limit = 2LL * bw * bh;
+        auto best = m_pool.end();
+        for (auto it = m_pool.begin(); it != m_pool.end(); ++it) {
+            const long long area = static_cast<long long>((*it)->width) * (*it)->height;
+            if (fits(**it) && area <= limit &&
+                (best == m_pool.end() || area < static_cast<long long>((*best)->width) * (*best)->height))
+                best = it;
+        }
+        std::shared_ptr<ScratchSet> set;
+        if (best != m_pool.end()) {
+            set = *best;
+            m_pool.erase(best);
+        } else {
+            set = std::make_shared<ScratchSet>();
+            set->width = bw;
+            set->height = bh;
+            set->colour = newImage(bw, bh);
+            set->height_ = bufferTemp::makeTarget(bw, bh);
+            set->layerColour = bufferTemp::makeTarget(bw, bh, false, platform::TextureWrap::Repeat);
+            for (auto& t : set->rt) t = bufferTemp::makeTarget(bw, bh);
+            ++m_setsMade;
+        }
+        m_pool.insert(m_pool.begin(), set);
+        // At most kScratchPool sets, and the spare ones within kScratchPoolPixels together.
+        long long pixels = 0;
+        std::size_t keep = 0;
+        for (; keep < m_pool.size() && keep < kScratchPool; ++keep) {
+            pixels += static_cast<long long>(m_pool[keep]->width) * m_pool[keep]->height;
+            if (keep > 0 && pixels > kScratchPoolPixels) break;
+        }
+        m_pool.resize(keep);
+        fresh = true;
+    }
+    ScratchSet& set = *m_pool.front();
+    if (m_infoOfLayer && !set.info) set.info = bufferTemp::makeTarget(set.width, set.height);
+    c.texCopy = set.colour;
+    c.texCopyHeight = set.height_;
+    c.colorPaper = set.layerColour;
+    c.rt.resize(4);
+    c.mrt.resize(4);
+    for (std::size_t i = 0; i < 4; ++i) c.rt[i] = c.mrt[i] = set.rt[i];
+    c.m_paperInfo_copy = m_infoOfLayer ? set.info : nullptr;
+    if (!set.colour || !set.height_ || !set.layerColour || !set.rt[0] || !set.rt[1] || !set.rt[2] || !set.rt[3]) {
+        // A target the GPU could not make: the segment has nothing to draw into.
+        c.rt.clear();
+        m_pool.erase(m_pool.begin());
+        return false;
+    }
+    return fresh || !sameSize;
 }
 
 void DabRenderer::resetLayerUv() {
@@ -204,27 +304,19 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     m_diluteRate = b.diluteRate;
     m_eraser = b.eraser;
 
-    // The work-region targets follow the region's size.
-    const bool remake =
-        c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != r.w || c.texCopy->height() != r.h;
-    if (remake) {
-        c.texCopy = newImage(r.w, r.h);
-        c.texCopyHeight = bufferTemp::makeTarget(r.w, r.h);
-        c.colorPaper = bufferTemp::makeTarget(r.w, r.h, false, platform::TextureWrap::Repeat);
-        c.rt.resize(4);
-        c.mrt.resize(4);
-        for (std::size_t i = 0; i < 4; ++i) {
-            c.rt[i] = bufferTemp::makeTarget(r.w, r.h);
-            c.mrt[i] = c.rt[i];
+    // The work-region targets: a region of another size starts them as new targets would be.
+    if (takeScratch(r.w, r.h)) {
+        if (m_corner) {
+            // A pooled set's corner holds another segment's passes; a new target's is blank.
+            for (RenderTarget* t : {c.rt[2].get(), c.rt[3].get()}) fillTarget(t, Color{0, 0, 0, 0}, m_corner);
         }
-        c.m_paperInfo_copy = m_infoOfLayer ? bufferTemp::makeTarget(r.w, r.h) : nullptr;
-
         if (c.layerMaterial && c.rt[1]) {
             c.layerMaterial->setFloat("m_a", a);
-            blitInMode(c.m_colorBuffer.get(), *c.rt[1], *c.layerMaterial, LayerMode::Copy);
+            blitInMode(c.m_colorBuffer.get(), *c.rt[1], *c.layerMaterial, LayerMode::Copy, m_corner);
         }
-        fillTarget(c.rt[0].get(), kBlankColour);
+        fillTarget(c.rt[0].get(), kBlankColour, m_corner);
     }
+    if (c.rt.size() < 4) return;
     // The brush's textures and rates, every segment: a brush changed since the last one takes
     // effect at once, whatever the size of the region.
     mat.setTexture("heightMapPaper", c.paper);
@@ -240,6 +332,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setFloat("grainLight", b.grainLight);
     mat.setFloat("m_spend", b.spend);
     mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
+    mat.setVector("m_regionSize", {static_cast<float>(r.w), static_cast<float>(r.h), 0, 0});
 
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
@@ -310,15 +403,15 @@ void DabRenderer::flushDabs(bool last) {
         mat.setInt("m_dabThinCount", 0);
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
-            gpu::blitMulti(c.unit.get(), outputs, mat);
-            copyWhole(c.rt[0].get(), c.texCopy.get());
+            gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
+            copyCorner(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
-                blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight);
+                blitInMode(c.rt[2].get(), *c.texCopyHeight, *c.fill, FillMode::ThinHeight, m_corner);
             } else {
-                copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+                copyCorner(c.rt[2].get(), c.texCopyHeight.get());
             }
-            if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
+            if (m_infoOfLayer) copyCorner(c.rt[1].get(), c.m_paperInfo_copy.get());
         }
         m_segmentDabs += count;
         m_pending.clear();
@@ -346,17 +439,17 @@ void DabRenderer::flushDabs(bool last) {
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 
-    gpu::blitMulti(c.unit.get(), outputs, mat);
+    gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
     m_segmentDabs += count;
     m_pending.clear();
 
     // The next pass builds on this one; after the last, the write-back reads the colour and
     // info where the pass left them (the height stays in texCopyHeight for the stroke end).
-    copyWhole(c.rt[2].get(), c.texCopyHeight.get());
+    copyCorner(c.rt[2].get(), c.texCopyHeight.get());
     m_resultInTargets = last;
     if (last) return;
-    copyWhole(c.rt[0].get(), c.texCopy.get());
-    if (m_infoOfLayer) copyWhole(c.rt[1].get(), c.m_paperInfo_copy.get());
+    copyCorner(c.rt[0].get(), c.texCopy.get());
+    if (m_infoOfLayer) copyCorner(c.rt[1].get(), c.m_paperInfo_copy.get());
 }
 
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
@@ -449,7 +542,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
         setMode(L, LayerMode::Blend);
         const platform::Texture* colour =
             m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
-        blitThrough(colour, mergedColour, &L);
+        if (mergedColour) gpu::blit(colour, *mergedColour, &L, m_corner);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", modeValue(CoverMode::Overlay));
         L.setTexture("heightMap", nullptr);
@@ -463,7 +556,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
         stack.push_back(l);
     }
     if (stack.empty()) {
-        fillTarget(c.rt[0].get(), c.paperColour);
+        fillTarget(c.rt[0].get(), c.paperColour, m_corner);
         beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
     }
@@ -478,7 +571,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
                 ? currentInStack - static_cast<int>(first)
                 : -1;
         compositeLayersPass(L, std::span(stack).subspan(first, count), first > 0 ? &sofar : nullptr, c.paperColour,
-                            mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs);
+                            mergedHere, mergedHere >= 0 ? mergedColour : nullptr, outputs, m_corner);
         if (first + count >= stack.size()) beforeCopies();
         copyRegion(c.rt[0].get(), 0, 0, r.w, r.h, c.texture.get(), r.x, r.y);
         copyRegion(c.rt[2].get(), 0, 0, r.w, r.h, c.tex_t.get(), r.x, r.y);
@@ -699,7 +792,8 @@ const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
 
 void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
                          const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
-                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs) {
+                         const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs,
+                         std::optional<platform::PixelRect> viewport) {
     const auto& slots = layerSlots();
     const std::size_t count = std::min(layers.size(), slots.size());
     setMode(m, LayerMode::Composite);
@@ -716,7 +810,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
         m.setTexture(slots[k].data, layers[k]->data);
         m.setTexture(slots[k].info, layers[k]->info);
     }
-    gpu::blitMulti(mergedColour, outputs, m);
+    gpu::blitMulti(mergedColour, outputs, m, viewport);
     // The material must not keep a layer's target alive after the layer is released.
     for (const LayerSlot& slot : slots) {
         m.clearProperty(slot.colour);

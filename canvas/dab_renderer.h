@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -149,7 +150,8 @@ struct DabCanvas {
     std::shared_ptr<platform::RenderTarget>& m_paperInfo_bak;
     std::shared_ptr<platform::RenderTarget>& colorBuffer;
     std::shared_ptr<platform::RenderTarget>& m_colorBuffer;
-    // Work-region targets: remade at the region's size when it changes.
+    // Work-region targets: the renderer's pooled set in use (the region in its corner), or made
+    // at the region's size when pooling is off.
     std::shared_ptr<platform::CpuImage>& texCopy;
     std::shared_ptr<platform::RenderTarget>& texCopyHeight;
     std::shared_ptr<platform::RenderTarget>& colorPaper;
@@ -195,6 +197,18 @@ public:
     // compare the two).
     void setOnePassPerDab(bool on) { m_onePassPerDab = on; }
 
+    // Work-region targets pooled by size bucket (the default): the region lies in the corner of
+    // a target of the next multiple of kScratchBucket in each axis, reused across segments.
+    // Off, they are made at the region's size whenever it changes (the tests compare the two).
+    void setPooledScratch(bool on) { m_pooled = on; }
+    // How many sets of work-region targets have been made since the renderer started.
+    int scratchSetsMade() const { return m_setsMade; }
+    static constexpr int kScratchBucket = 64;
+    static constexpr std::size_t kScratchPool = 3;
+    // Spare sets beside the one in use go first past this many pixels in all (a set is eight
+    // 4-byte images: 2^21 pixels are 64 MiB).
+    static constexpr long long kScratchPoolPixels = 1LL << 21;
+
     // Told of every rectangle of the current layer that a segment or a compute dab writes.
     void setLayerChangeListener(std::function<void(const WorkRegion&)> listener) {
         m_layerChanged = std::move(listener);
@@ -214,7 +228,13 @@ private:
     void pickUp(int size, float tx, float ty, float ratio);
     bool pickUpPass(int size, float tx, float ty, float ratio);
     void pickUpCopy();
-    void fillTarget(platform::RenderTarget* target, platform::Color colour);
+    void fillTarget(platform::RenderTarget* target, platform::Color colour,
+                    std::optional<platform::PixelRect> viewport = std::nullopt);
+    // The work-region targets for a region of w x h; true when they are new or of another size
+    // than the last segment's.
+    bool takeScratch(int w, int h);
+    // Copies the region's corner of one work-region target into another.
+    void copyCorner(const platform::Texture* src, platform::Texture* dst) const;
     void resetLayerUv();
 
     DabCanvas m_canvas;
@@ -227,6 +247,20 @@ private:
     std::function<void(const WorkRegion&)> m_layerChanged;
     // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
     bool m_resultInTargets = false;
+
+    // One set of work-region targets, and the pool of them, most recently used first.
+    struct ScratchSet {
+        int width = 0, height = 0;
+        std::shared_ptr<platform::CpuImage> colour;
+        std::shared_ptr<platform::RenderTarget> height_, layerColour, info;
+        std::shared_ptr<platform::RenderTarget> rt[4];
+    };
+    bool m_pooled = true;
+    std::vector<std::shared_ptr<ScratchSet>> m_pool;
+    int m_setsMade = 0;
+    int m_lastW = -1, m_lastH = -1;
+    // The segment's region in the corner of its targets: every pass into them is limited to it.
+    std::optional<platform::PixelRect> m_corner;
 };
 
 }  // namespace gesso

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/gpu/material.h"
@@ -26,6 +27,7 @@ struct CompositeAccumulators {
 };
 void compositeLayersPass(platform::Material& material, std::span<const DrawLayer* const> layers,
                          const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
-                         const platform::Texture* mergedColour, std::span<platform::RenderTarget* const> outputs);
+                         const platform::Texture* mergedColour, std::span<platform::RenderTarget* const> outputs,
+                         std::optional<platform::PixelRect> viewport = std::nullopt);
 
 }  // namespace gesso

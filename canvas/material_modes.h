@@ -6,6 +6,7 @@
 // comments there say what each pass computes. A material rests in its first mode (Blend, Fill)
 // between passes: every other mode is set only around the blit that needs it (blitInMode).
 
+#include <optional>
 #include <string>
 
 #include "platform/gpu/material.h"
@@ -65,10 +66,10 @@ void setMode(platform::Material& material, LayerMode mode);
 void setMode(platform::Material& material, FillMode mode);
 
 // One blit of source into target through the material in the given mode; the material's mode is
-// put back to what it was before.
+// put back to what it was before. A viewport limits the pass to that rectangle of the target.
 void blitInMode(const platform::Texture* source, platform::RenderTarget& target, platform::Material& material,
-                LayerMode mode);
+                LayerMode mode, std::optional<platform::PixelRect> viewport = std::nullopt);
 void blitInMode(const platform::Texture* source, platform::RenderTarget& target, platform::Material& material,
-                FillMode mode);
+                FillMode mode, std::optional<platform::PixelRect> viewport = std::nullopt);
 
 }  // namespace gesso

@@ -37,6 +37,9 @@ uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke sta
 // The region on the canvas, in canvas uv.
 uniform vec4 ui_rect;
 uniform float m_pixcelSize;
+// The work region's size in pixels: the region lies in the corner of its scratch targets, which
+// may be larger (zero: the targets are of the region's size).
+uniform vec2 m_regionSize;
 
 // One dab.
 uniform float _X;
@@ -84,6 +87,8 @@ DabPlace placeOf(vec2 t, float grainAngle, float grainScale, vec2 grainOffset, f
                     paperOffset, amount, heightRate);
 }
 
+ivec2 regionSize() { return m_regionSize.x > 0.0 ? ivec2(m_regionSize) : textureSize(_BackTex, 0); }
+
 vec2 inSquare(vec4 rect) { return (v_uv - rect.xy) / max(rect.zw - rect.xy, vec2(1e-6)); }
 bool covers(vec4 rect) { return all(greaterThanEqual(v_uv, rect.xy)) && all(lessThanEqual(v_uv, rect.zw)); }
 
@@ -103,7 +108,7 @@ DabPlace batchDab(int i) {
 
 // The dab's place along its stroke, from its travel in pixels and the tip's radius there.
 DabStroke strokeOf(vec4 rect, float shapeScale, float travel) {
-    return strokeAt((rect.z - rect.x) * float(textureSize(_BackTex, 0).x), shapeScale, travel);
+    return strokeAt((rect.z - rect.x) * float(regionSize().x), shapeScale, travel);
 }
 
 // What a scraping tip or the eraser works from (see dragBehind in paint_model.glsl): the layer's
@@ -115,8 +120,8 @@ Dragged draggedTo(ivec2 p, vec4 rect, DabPlace d, DabStroke stroke) {
         vec4 start = texelFetch(m_strokeStartColour, canvasTexel(m_strokeStartColour), 0);
         return Dragged(start, decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0)));
     }
-    float side = (rect.z - rect.x) * float(textureSize(_BackTex, 0).x);
-    return dragBehind(paperColor, p, _canvas_type < 2, heightMap_background_old, canvasTexel(heightMap_background_old),
+    float side = (rect.z - rect.x) * float(regionSize().x);
+    return dragBehind(paperColor, p, regionSize(), _canvas_type < 2, heightMap_background_old, canvasTexel(heightMap_background_old),
                       d, side, stroke);
 }
 

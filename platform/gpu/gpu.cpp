@@ -330,14 +330,14 @@ void setGlobalTexture(const std::string& name, std::shared_ptr<const Texture> va
     g_device->globals.set(name, std::move(value));
 }
 
-void blit(const Texture* source, RenderTarget& dest, const Material* material) {
+void blit(const Texture* source, RenderTarget& dest, const Material* material, std::optional<PixelRect> viewport) {
     if (!g_device) return;
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
     RenderTarget* oldTarget = g_device->currentTarget;
     RenderTarget* const dests[1] = {&dest};
     source = sourceApartFrom(source, dests);
-    bindFramebuffer(dest.framebuffer(), {0, 0, dest.width(), dest.height()}, &dest);
+    bindFramebuffer(dest.framebuffer(), viewport.value_or(PixelRect{0, 0, dest.width(), dest.height()}), &dest);
     drawQuad(source, material);
     bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);
 }
@@ -352,7 +352,8 @@ void blitToScreen(const Texture* source, const Material* material) {
     bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);
 }
 
-void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material) {
+void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material,
+               std::optional<PixelRect> viewport) {
     if (!g_device || dests.empty()) return;
     std::size_t count = std::min<std::size_t>(dests.size(), 4);
     for (std::size_t i = 0; i < count; ++i)
@@ -375,7 +376,7 @@ void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, cons
     GLuint oldFramebuffer = g_device->currentFramebuffer;
     PixelRect oldViewport = g_device->currentViewport;
     RenderTarget* oldTarget = g_device->currentTarget;
-    bindFramebuffer(framebuffer, {0, 0, dests[0]->width(), dests[0]->height()}, nullptr);
+    bindFramebuffer(framebuffer, viewport.value_or(PixelRect{0, 0, dests[0]->width(), dests[0]->height()}), nullptr);
     drawQuad(source, &material);
     for (std::size_t i = 0; i < count; ++i) dests[i]->noteWritten(reachedRect());
     bindFramebuffer(oldFramebuffer, oldViewport, oldTarget);

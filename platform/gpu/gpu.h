@@ -96,11 +96,14 @@ void setGlobalTexture(const std::string& name, std::shared_ptr<const Texture> va
 // material's blending applies; the scissor rectangle, when set, limits the pixels written. A
 // source that is also a destination is read from a copy taken first, so the pass sees the
 // pixels as they were (a material texture that is also the destination gets no such copy:
-// GL leaves that read undefined, so pass such a texture as the source).
-void blit(const Texture* source, RenderTarget& dest, const Material* material = nullptr);
+// GL leaves that read undefined, so pass such a texture as the source). A viewport draws the
+// quad over that rectangle of the destination alone (the material's uv spans the rectangle).
+void blit(const Texture* source, RenderTarget& dest, const Material* material = nullptr,
+          std::optional<PixelRect> viewport = std::nullopt);
 void blitToScreen(const Texture* source, const Material* material = nullptr);
 // One pass writing up to four targets of the same size at once (fragment outputs 0 to 3).
-void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material);
+void blitMulti(const Texture* source, std::span<RenderTarget* const> dests, const Material& material,
+               std::optional<PixelRect> viewport = std::nullopt);
 
 struct DrawMatrices {
     Mat4 view;

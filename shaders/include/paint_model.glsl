@@ -283,12 +283,12 @@ struct Dragged {
 // the same during a segment, so reading beside the pixel keeps the dabs independent of each
 // other). The colour is read around colourAt in startColour (when withColour; colour from beyond
 // it is left out), the height around heightAt in startHeight; side is the dab's square in pixels.
-Dragged dragBehind(sampler2D startColour, ivec2 colourAt, bool withColour, sampler2D startHeight, ivec2 heightAt,
-                   DabPlace d, float side, DabStroke stroke) {
+// `size`: the part of startColour that holds the region (a pooled target may be larger).
+Dragged dragBehind(sampler2D startColour, ivec2 colourAt, ivec2 size, bool withColour, sampler2D startHeight,
+                   ivec2 heightAt, DabPlace d, float side, DabStroke stroke) {
     if (m_smudge != 1) return Dragged(vec4(0.0), 0.0);
     float radius = side / max(2.0 * d.shapeScale, 1e-3);
     vec2 back = -turned(vec2(1.0, 0.0), -d.paintAngle);
-    ivec2 size = textureSize(startColour, 0);
     ivec2 heightSize = textureSize(startHeight, 0);
     const float kReach[5] = float[5](0.0, 0.4, 1.2, 2.4, 4.0);
     const float kWeight[5] = float[5](0.6, 1.0, 0.7, 0.45, 0.25);
@@ -310,6 +310,12 @@ Dragged dragBehind(sampler2D startColour, ivec2 colourAt, bool withColour, sampl
     colour = colourWeight > 0.0 ? colour / colourWeight : vec4(0.0);
     colour = colour.a > 0.0 ? vec4(colour.rgb / colour.a, colour.a) : vec4(1.0, 1.0, 1.0, 0.0);
     return Dragged(colour, heightWeight > 0.0 ? height / heightWeight : 0.0);
+}
+
+Dragged dragBehind(sampler2D startColour, ivec2 colourAt, bool withColour, sampler2D startHeight, ivec2 heightAt,
+                   DabPlace d, float side, DabStroke stroke) {
+    return dragBehind(startColour, colourAt, textureSize(startColour, 0), withColour, startHeight, heightAt, d, side,
+                      stroke);
 }
 
 // The dab's place along its stroke, from its travel in pixels and the tip's radius there (side:
