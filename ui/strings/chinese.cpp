@@ -141,7 +141,6 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"m_grainPressureType", "颗粒压感"},
     {"m_paintPressureType", "笔触压感"},
     {"saveReliefPNG", "导出含浮雕"},
-    {"showScene_note", "此版本尚未提供展示场景"},
     {"web_note", "gesso：自然媒介绘画程序，说明文件随程序附带。"},
     {"webNote_title", "关于 gesso"},
     {"Licence", "许可"},

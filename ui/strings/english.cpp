@@ -86,7 +86,6 @@ constexpr std::array kTable = std::to_array<StringEntry>({
     {"m_grainPressureType", "Grain Pressure"},
     {"m_paintPressureType", "Stroke Pressure"},
     {"saveReliefPNG", "Export with relief"},
-    {"showScene_note", "The presentation scene is not part of this version yet"},
     {"web_note", "gesso: a natural-media painting program. Its README comes with it."},
     {"webNote_title", "About gesso"},
     {"Licence", "Licence"},

@@ -85,8 +85,8 @@ TEST_F(StringsTest, TablesHoldEachKeyOnceAndNoEmptyText) {
             EXPECT_FALSE(entry.text.empty()) << entry.key;
         }
     }
-    EXPECT_EQ(english::entries().size(), 76u);
-    EXPECT_EQ(chinese::entries().size(), 144u);
+    EXPECT_EQ(english::entries().size(), 75u);
+    EXPECT_EQ(chinese::entries().size(), 143u);
 }
 
 }  // namespace
