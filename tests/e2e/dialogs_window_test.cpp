@@ -17,6 +17,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_close.h"
 
 using testing_support::gessoExecutable;
 using testing_support::runProgram;
@@ -32,17 +33,8 @@ namespace fs = std::filesystem;
 const char* const kLibraryAndGallery = R"(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --log "$4" &
 pid=$!
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
-# Start-up and its input cool-down are over once the program first rests.
-for i in $(seq 1 1200); do
-  grep -q "frames: asleep" "$4" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+find_window
+wait_for_rest "$4"
 click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 1.5; }
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.15
@@ -131,8 +123,8 @@ TEST(DialogsWindow, ThePainterOpensAndDiscardsArtworksAndPaintsWithAPresetChosen
     std::vector<std::string> args = numbered ? std::vector<std::string>{"-n", display} : std::vector<std::string>{"-a"};
     const std::string log = dir.file("window.log");
     for (const std::string& a : {std::string("-s"), std::string("-screen 0 1280x800x24"), std::string("/bin/sh"),
-                                 std::string("-c"), std::string(kLibraryAndGallery), std::string("sh"),
-                                 gessoExecutable(), dir.file("data"), dir.file("cache"), log})
+                                 std::string("-c"), testing_support::windowScript(kLibraryAndGallery),
+                                 std::string("sh"), gessoExecutable(), dir.file("data"), dir.file("cache"), log})
         args.push_back(a);
     auto run = runProgram("/usr/bin/xvfb-run", args, 300);
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -35,17 +35,8 @@ platform::Image readPng(const std::string& path) {
 const char* const kPickAndPaint = R"(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 1280x800 --log "$4.log" --screenshot "$4" &
 pid=$!
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
-# Start-up and its input cool-down are over once the program first rests.
-for i in $(seq 1 1200); do
-  grep -q "frames: asleep" "$4.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+find_window
+wait_for_rest "$4.log"
 click() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.4; xdotool mouseup 1; sleep 1.5; }
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep 0.1
@@ -89,10 +80,11 @@ TEST(PickerWindow, APickedRedPaintsRedAndTheSizeSliderAtItsTopPaintsTheLargestBr
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir dir;
     const std::string shot = dir.file("picked.png");
-    auto run = runProgram("/usr/bin/xvfb-run",
-                          {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", kPickAndPaint, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
-                          300);
+    auto run = runProgram(
+        "/usr/bin/xvfb-run",
+        {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", testing_support::windowScript(kPickAndPaint), "sh",
+         gessoExecutable(), dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
+        300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const platform::Image image = readPng(shot);
     ASSERT_EQ(image.width, 1280);

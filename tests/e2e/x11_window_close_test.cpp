@@ -23,15 +23,10 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::channelDifference;
 using testing_support::readPng;
 
 namespace {
-
-int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image.at(x1, y1)[c]) - int(image.at(x2, y2)[c])));
-    return d;
-}
 
 // Where the sheet stood on the screen each time it was fitted, as the log says: the part of the
 // screen the panels leave free (pixels from the bottom left), and the sheet fitted whole and
@@ -85,16 +80,8 @@ const char* const kPaintAndClose = R"sh(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$6" >"$2.log" 2>&1 &
 pid=$!
 trap 'cat "$2.log"' EXIT
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
-for i in $(seq 1 1200); do
-  grep -q "frames: asleep" "$2.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+find_window
+wait_for_rest "$2.log"
 sleep 0.5
 for round in 1 2 3 4 5; do
   xdotool mousemove --window "$window" 150 240 mousedown 1
@@ -127,11 +114,11 @@ TEST(X11WindowClose, ClosingWithUnsavedStrokesAutosavesThemForTheNextStart) {
     for (const char* how : {"close", "term"}) {
         SCOPED_TRACE(how);
         TempDir dir;
-        auto run = runProgram(
-            "/usr/bin/xvfb-run",
-            {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kPaintAndClose, "sh", gessoExecutable(),
-             dir.file("data"), dir.file("cache"), how, testing_support::kSendWindowClose, dir.file("closed.png")},
-            300);
+        auto run = runProgram("/usr/bin/xvfb-run",
+                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
+                               testing_support::windowScript(kPaintAndClose), "sh", gessoExecutable(), dir.file("data"),
+                               dir.file("cache"), how, testing_support::kSendWindowClose, dir.file("closed.png")},
+                              300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The title names the unsaved painting with its mark.
         EXPECT_NE(run.output.find("title: *"), std::string::npos) << run.output;
@@ -196,11 +183,7 @@ const char* const kReadPlace = R"sh(
 mkdir -p "$2" && printf '%s' "$4" > "$2/systemInfo.json"
 "$1" --data-dir "$2" --cache-dir "$3" &
 pid=$!
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
+find_window
 sleep 2
 xdotool getwindowgeometry "$window"
 kill -TERM "$pid"
@@ -228,10 +211,11 @@ TEST(X11WindowClose, TheWindowComesBackToItsRememberedPlaceOnTheScreenThereIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         TempDir dir;
-        auto run = runProgram("/usr/bin/xvfb-run",
-                              {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kReadPlace, "sh",
-                               gessoExecutable(), dir.file("data"), dir.file("cache"), c.settings},
-                              300);
+        auto run =
+            runProgram("/usr/bin/xvfb-run",
+                       {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", testing_support::windowScript(kReadPlace),
+                        "sh", gessoExecutable(), dir.file("data"), dir.file("cache"), c.settings},
+                       300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(c.position), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.size), std::string::npos) << run.output;
@@ -248,16 +232,8 @@ const char* const kToggleFullScreen = R"sh(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --screenshot "$5" >"$2.log" 2>&1 &
 pid=$!
 trap 'cat "$2.log"' EXIT
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
-for i in $(seq 1 1200); do
-  grep -q "frames: asleep" "$2.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+find_window
+wait_for_rest "$2.log"
 for i in $(seq 1 "$4"); do
   xdotool key --window "$window" F11
   sleep 1.5
@@ -286,11 +262,12 @@ TEST(X11WindowClose, F11TogglesFullScreenAndTheSettingsRememberIt) {
     for (const Case& c : {Case{"1", 1, 1024, 768}, Case{"2", 0, 640, 480}}) {
         SCOPED_TRACE(std::string("F11 pressed ") + c.presses + " times");
         TempDir dir;
-        auto run = runProgram(
-            "/usr/bin/xvfb-run",
-            {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kToggleFullScreen, "sh", gessoExecutable(),
-             dir.file("data"), dir.file("cache"), c.presses, dir.file("last.png"), testing_support::kSendWindowClose},
-            300);
+        auto run =
+            runProgram("/usr/bin/xvfb-run",
+                       {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
+                        testing_support::windowScript(kToggleFullScreen), "sh", gessoExecutable(), dir.file("data"),
+                        dir.file("cache"), c.presses, dir.file("last.png"), testing_support::kSendWindowClose},
+                       300);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const platform::Image last = readPng(dir.file("last.png"));
         EXPECT_EQ(last.width, c.width);

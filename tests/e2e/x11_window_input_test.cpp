@@ -17,15 +17,10 @@ using testing_support::gessoExecutable;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
+using testing_support::channelDifference;
 using testing_support::readPng;
 
 namespace {
-
-int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image.at(x1, y1)[c]) - int(image.at(x2, y2)[c])));
-    return d;
-}
 
 // Under a virtual X display without a tablet, the program (which listens for tablets through
 // the server's input extension) starts, and a mouse dragged across the window with the left
@@ -35,16 +30,8 @@ int channelDifference(const platform::Image& image, int x1, int y1, int x2, int 
 const char* const kMouseStrokes = R"(
 "$1" --data-dir "$2" --cache-dir "$3" --screen 640x480 --log "$4.log" --screenshot "$4" &
 pid=$!
-window=""
-while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
-  window=$(xdotool search --name gesso | head -n 1)
-  sleep 0.1
-done
-for i in $(seq 1 1200); do
-  grep -q "frames: asleep" "$4.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+find_window
+wait_for_rest "$4.log"
 for round in 1 2 3; do
   xdotool mousemove --window "$window" 150 240 mousedown 1
   for x in 170 190 210 230 250 270 290 310 330 350 370 390 410 430 450 470 490; do
@@ -65,10 +52,11 @@ TEST(X11WindowInput, WithNoTabletAMouseStrokeStillPaints) {
         if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir dir;
     const std::string shot = dir.file("stroke.png");
-    auto run = runProgram("/usr/bin/xvfb-run",
-                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kMouseStrokes, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
-                          300);
+    auto run = runProgram(
+        "/usr/bin/xvfb-run",
+        {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", testing_support::windowScript(kMouseStrokes), "sh",
+         gessoExecutable(), dir.file("data"), dir.file("cache"), shot, testing_support::kSendWindowClose},
+        300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("tablet: X11 input extension"), std::string::npos) << "the window listens for tablets\n"
                                                                                  << run.output;
@@ -113,10 +101,11 @@ long long numberAfter(const std::string& text, const std::string& label) {
 TEST(X11WindowInput, AnIdleWindowDrawsNoFrames) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "/usr/bin/xvfb-run is not installed";
     TempDir dir;
-    auto run = runProgram("/usr/bin/xvfb-run",
-                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kIdleWindow, "sh", gessoExecutable(),
-                           dir.file("data"), dir.file("cache"), dir.file("log.txt")},
-                          300);
+    auto run =
+        runProgram("/usr/bin/xvfb-run",
+                   {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", testing_support::windowScript(kIdleWindow),
+                    "sh", gessoExecutable(), dir.file("data"), dir.file("cache"), dir.file("log.txt")},
+                   300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const long long asleepAt = numberAfter(run.output, "frames: asleep after ");
     const long long frames = numberAfter(run.output, "gesso stops after ");

@@ -1,5 +1,8 @@
 #include "tests/support/png_reader.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <png.h>
 
 #include <csetjmp>
@@ -56,6 +59,13 @@ RawPng readRawPng(const std::string& path) {
             out.bitDepth == 16 ? static_cast<std::uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]) : bytes[i];
     out.ok = true;
     return out;
+}
+
+int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c)
+        d = std::max(d, std::abs(static_cast<int>(image.at(x1, y1)[c]) - static_cast<int>(image.at(x2, y2)[c])));
+    return d;
 }
 
 }  // namespace testing_support

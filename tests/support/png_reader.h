@@ -29,4 +29,7 @@ RawPng readRawPng(const std::string& path);
 // A PNG file decoded as the program decodes it; an empty image when it is missing or broken.
 platform::Image readPng(const std::string& path);
 
+// The largest difference of the red, green and blue channels between two pixels of an image.
+int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2);
+
 }  // namespace testing_support

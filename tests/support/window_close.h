@@ -1,6 +1,31 @@
 #pragma once
 
+#include <string>
+
 namespace testing_support {
+
+// Shell helpers for the window tests' scripts, which start the program in the background as $pid:
+// find_window waits for the program's window and sets $window; wait_for_rest LOG waits until the
+// log says the program first rests (start-up and its input cool-down are over then).
+inline constexpr const char* kWindowScriptHelpers = R"sh(
+find_window() {
+  window=""
+  while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null; do
+    window=$(xdotool search --name gesso | head -n 1)
+    sleep 0.1
+  done
+}
+wait_for_rest() {
+  for i in $(seq 1 1200); do
+    grep -q "frames: asleep" "$1" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+)sh";
+
+// A window test's script with the helpers before it.
+inline std::string windowScript(const char* body) { return std::string(kWindowScriptHelpers) + body; }
 
 // A window manager's close: the WM_DELETE_WINDOW message of the window's protocols, sent to the
 // window as a window manager sends it (bare Xvfb has no window manager). Through libX11 from
