@@ -33,7 +33,13 @@ uniform float _smoothess;
 uniform float _paintBody;  // the paint preset's body: 1 an ordinary oil, more a stiffer one
 uniform int m_renderType;
 uniform int m_useHeightMap;
-uniform int m_toolType;  // 5: the eraser, else paint (DabTool in canvas/material_modes.h)
+// 5: the eraser, else paint (DabTool in canvas/material_modes.h).
+#pragma variant m_toolType 0 5
+#ifdef VARIANT_m_toolType
+const int m_toolType = VARIANT_m_toolType;
+#else
+uniform int m_toolType;
+#endif
 uniform int m_shapeType;
 uniform float m_useHeightMapDraw;
 uniform float _paint_pressure;
@@ -52,7 +58,13 @@ uniform float m_rate_width;
 uniform float m_spend;
 uniform float grainLight;
 uniform vec4 m_brushColour;  // a dirty brush's own colour (alpha 0: the brush was washed)
-uniform int m_smudge;  // 1: the tip scrapes the paint along instead of laying its own
+// 1: the tip scrapes the paint along instead of laying its own.
+#pragma variant m_smudge 0 1
+#ifdef VARIANT_m_smudge
+const int m_smudge = VARIANT_m_smudge;
+#else
+uniform int m_smudge;
+#endif
 
 const float kPi = 3.14159265;
 // Height a full load lays at the middle of the tip, and how much more viscous paint can pile in
