@@ -100,6 +100,10 @@ DabPlace singleDab() {
                    m_addr[13], vec2(m_addr[14], m_addr[15]), m_a, m_heightMapRate);
 }
 
+vec4 batchRect(int i) {
+    return vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
+}
+
 DabPlace batchDab(int i, vec4 rect) {
     int b = i * 20;
     return placeOf(inSquare(rect), m_dabAddr[b], m_dabAddr[b + 1], vec2(m_dabAddr[b + 2], m_dabAddr[b + 3]),
@@ -108,6 +112,13 @@ DabPlace batchDab(int i, vec4 rect) {
 }
 
 DabTurns batchTurns(int i) { return DabTurns(m_dabTurn[i * 3], m_dabTurn[i * 3 + 1], m_dabTurn[i * 3 + 2]); }
+
+// Whether dab i of the batch may change the pixel: its square covers it, and so does its tip's
+// shape texture. Elsewhere the tip's shape is nothing and the dab leaves the pixel as it was.
+bool batchReaches(int i) {
+    vec4 rect = batchRect(i);
+    return covers(rect) && onShape(shapeAt(inSquare(rect), m_dabTurn[i * 3], m_dabAddr[i * 20 + 5]));
+}
 
 // The dab's place along its stroke, from its travel in pixels and the tip's radius there.
 DabStroke strokeOf(vec4 rect, float shapeScale, float travel) {
@@ -150,17 +161,28 @@ void main() {
             px = layDabOnStroke(px, under, d, turnsOf(d), stroke, m_blendType, draggedTo(p, rect, d, stroke));
         }
     } else {
+        // The pixel runs only the dabs that reach it: a software rasteriser runs every branch of
+        // a loop over all of them, the tip's shape covering less than half of a dab's square.
         int count = min(m_dabCount, kMaxDabs);
-        for (int i = 0; i < count; ++i) {
-            vec4 rect = vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
-            if (covers(rect)) {
-                DabPlace d = batchDab(i, rect);
-                DabStroke stroke = strokeOf(rect, d.shapeScale, m_dabTravel[i]);
-                px = layDabOnStroke(px, under, d, batchTurns(i), stroke, m_blendType, draggedTo(p, rect, d, stroke));
-                px.color = asStored(px.color);
-                px.info = asStored(px.info);
-                px.height = asStored(px.height);
-            }
+        uint reaching = 0u;
+        for (int i = 0; i < count; ++i)
+            if (batchReaches(i)) reaching |= 1u << uint(i);
+        // The dilution step after each of the first m_dabThinCount dabs thins the last deposit,
+        // also after a dab that does not reach the pixel; a second step with no deposit between
+        // finds nothing left to thin, so the steps before the first dab that reaches the pixel
+        // come down to one.
+        if (min(m_dabThinCount, count) > 0 && (reaching == 0u || findLSB(reaching) > 0))
+            px.height = thinAddedHeight(px.height, m_dabThin);
+        while (reaching != 0u) {
+            int i = findLSB(reaching);
+            reaching &= reaching - 1u;
+            vec4 rect = batchRect(i);
+            DabPlace d = batchDab(i, rect);
+            DabStroke stroke = strokeOf(rect, d.shapeScale, m_dabTravel[i]);
+            px = layDabOnStroke(px, under, d, batchTurns(i), stroke, m_blendType, draggedTo(p, rect, d, stroke));
+            px.color = asStored(px.color);
+            px.info = asStored(px.info);
+            px.height = asStored(px.height);
             if (i < m_dabThinCount) px.height = thinAddedHeight(px.height, m_dabThin);
         }
     }

@@ -152,6 +152,11 @@ struct DabTurns {
     vec2 grain;
 };
 
+// The pixel's place on the tip's shape texture, from its place t in the dab's square; outside
+// 0..1 the shape holds nothing.
+vec2 shapeAt(vec2 t, vec2 shapeTurn, float shapeScale) { return 0.5 + turned(t - 0.5, shapeTurn) * shapeScale; }
+bool onShape(vec2 s) { return all(greaterThanEqual(s, vec2(0.0))) && all(lessThanEqual(s, vec2(1.0))); }
+
 DabTurns turnsOf(DabPlace d) { return DabTurns(cosSin(d.shapeAngle), cosSin(d.paintAngle), cosSin(d.grainAngle)); }
 
 // What a dab reads of its pixel that no dab of the segment changes: the wet paint under the tip
@@ -219,8 +224,8 @@ struct Tip {
 Tip tipAt(DabPlace d, DabTurns turns, DabStroke stroke, Model model, vec3 body) {
     Tip tip;
     vec2 c = d.t - 0.5;
-    vec2 s = 0.5 + turned(c, turns.shape) * d.shapeScale;
-    float shape = all(greaterThanEqual(s, vec2(0.0))) && all(lessThanEqual(s, vec2(1.0))) ? mask(_Shape, s) : 0.0;
+    vec2 s = shapeAt(d.t, turns.shape, d.shapeScale);
+    float shape = onShape(s) ? mask(_Shape, s) : 0.0;
     vec2 q = turned(c, turns.paint) * d.shapeScale * 2.0;
     tip.along = q.x;
     tip.across = q.y;
