@@ -8,11 +8,11 @@
 // else it reads stays the same during a segment.
 //
 // That makes batches exact: with m_dabCount 1..32 the pass runs the dabs of m_dabRect,
-// m_dabAddr and m_dabAmount (with the cosine and sine of each dab's angles in m_dabTurn) in
-// order on each pixel's running values, rounding them to 8 bits
-// after each dab as the targets between single passes would, and thins the deposit of the first
-// m_dabThinCount dabs by m_dabThin as the dilution pass between them would. With m_dabCount 0 it
-// lays the one dab of the single-dab properties.
+// m_dabAddr and m_dabAmount (with the cosine and sine of each dab's angles in m_dabTurn) in order
+// on each pixel's running values, rounding them to 8 bits after each dab as the targets between
+// single passes would, and thins the deposit of the first m_dabThinCount dabs by m_dabThin as the
+// dilution pass between them would. A pixel runs only the dabs that can change it. With
+// m_dabCount 0 it lays the one dab of the single-dab properties.
 //
 // The wetness output is the wetness map with the running wetness of the layer's data merged in
 // (both only grow during a segment), over the whole region.
@@ -151,7 +151,8 @@ void main() {
     PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(layerInfo, p, 0),
                                texelFetch(heightMap_background, p, 0));
     // What no dab of the segment changes, read once for all of them.
-    Under under = underOf(underPaint(p), decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0)));
+    float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));
+    Under under = underOf(underPaint(p), hStart);
     // Smudge (its tool comes as 0) and picked colours use blend type 0; the C++ side sets it so.
     if (m_dabCount <= 0) {
         vec4 rect = vec4(_X, _Y, _XT, _YT);
