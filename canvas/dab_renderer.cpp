@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "canvas/buffer_temp.h"
@@ -422,6 +424,9 @@ void DabRenderer::flushDabs(bool last) {
     std::vector<float> addrs(static_cast<std::size_t>(kDabBatch) * 20, 0.0f);
     std::vector<float> amounts(static_cast<std::size_t>(kDabBatch) * 2, 0.0f);
     std::vector<float> travels(static_cast<std::size_t>(kDabBatch), 0.0f);
+    // The cosine and sine of each dab's shape, bristle and grain angles (degrees in its block),
+    // which the material would otherwise work out again at every pixel.
+    std::vector<float> turns(static_cast<std::size_t>(kDabBatch) * 6, 0.0f);
     for (int i = 0; i < count; ++i) {
         const Dab& d = m_pending[static_cast<std::size_t>(i)];
         std::copy(d.rect, d.rect + 4, rects.begin() + i * 4);
@@ -429,6 +434,12 @@ void DabRenderer::flushDabs(bool last) {
         amounts[static_cast<std::size_t>(i) * 2] = d.amount;
         amounts[static_cast<std::size_t>(i) * 2 + 1] = d.heightRate;
         travels[static_cast<std::size_t>(i)] = d.travel;
+        const float angles[3] = {d.addr[4], d.addr[8], d.addr[0]};
+        for (int k = 0; k < 3; ++k) {
+            const float a = angles[k] * (std::numbers::pi_v<float> / 180.0f);
+            turns[static_cast<std::size_t>(i * 6 + k * 2)] = std::cos(a);
+            turns[static_cast<std::size_t>(i * 6 + k * 2 + 1)] = std::sin(a);
+        }
     }
     setSingle(m_pending.back());
     mat.setInt("m_dabCount", count);
@@ -436,6 +447,7 @@ void DabRenderer::flushDabs(bool last) {
     mat.setFloatArray("m_dabAddr", std::move(addrs));
     mat.setFloatArray("m_dabAmount", std::move(amounts));
     mat.setFloatArray("m_dabTravel", std::move(travels));
+    mat.setFloatArray("m_dabTurn", std::move(turns));
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 

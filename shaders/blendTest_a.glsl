@@ -8,10 +8,11 @@
 // else it reads stays the same during a segment.
 //
 // That makes batches exact: with m_dabCount 1..32 the pass runs the dabs of m_dabRect,
-// m_dabAddr and m_dabAmount in order on each pixel's running values, rounding them to 8 bits
-// after each dab as the targets between single passes would, and thins the deposit of the first
-// m_dabThinCount dabs by m_dabThin as the dilution pass between them would. With m_dabCount 0 it
-// lays the one dab of the single-dab properties.
+// m_dabAddr and m_dabAmount (with the cosine and sine of each dab's angles in m_dabTurn) in order
+// on each pixel's running values, rounding them to 8 bits after each dab as the targets between
+// single passes would, and thins the deposit of the first m_dabThinCount dabs by m_dabThin as the
+// dilution pass between them would. A pixel runs only the dabs that can change it. With
+// m_dabCount 0 it lays the one dab of the single-dab properties.
 //
 // The wetness output is the wetness map with the running wetness of the layer's data merged in
 // (both only grow during a segment), over the whole region.
@@ -57,6 +58,7 @@ uniform float m_dabRect[128];
 uniform float m_dabAddr[640];
 uniform float m_dabAmount[64];
 uniform float m_dabTravel[32];
+uniform vec2 m_dabTurn[96];  // cosine and sine of the shape, bristle and grain angles, three a dab
 uniform float m_dabThin;
 uniform int m_dabThinCount;
 
@@ -98,12 +100,24 @@ DabPlace singleDab() {
                    m_addr[13], vec2(m_addr[14], m_addr[15]), m_a, m_heightMapRate);
 }
 
-DabPlace batchDab(int i) {
-    vec4 rect = vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
+vec4 batchRect(int i) {
+    return vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
+}
+
+DabPlace batchDab(int i, vec4 rect) {
     int b = i * 20;
     return placeOf(inSquare(rect), m_dabAddr[b], m_dabAddr[b + 1], vec2(m_dabAddr[b + 2], m_dabAddr[b + 3]),
                    m_dabAddr[b + 4], m_dabAddr[b + 5], m_dabAddr[b + 8], m_dabAddr[b + 9], m_dabAddr[b + 13],
                    vec2(m_dabAddr[b + 14], m_dabAddr[b + 15]), m_dabAmount[i * 2], m_dabAmount[i * 2 + 1]);
+}
+
+DabTurns batchTurns(int i) { return DabTurns(m_dabTurn[i * 3], m_dabTurn[i * 3 + 1], m_dabTurn[i * 3 + 2]); }
+
+// Whether dab i of the batch may change the pixel: its square covers it, and so does its tip's
+// shape texture. Elsewhere the tip's shape is nothing and the dab leaves the pixel as it was.
+bool batchReaches(int i) {
+    vec4 rect = batchRect(i);
+    return covers(rect) && onShape(shapeAt(inSquare(rect), m_dabTurn[i * 3], m_dabAddr[i * 20 + 5]));
 }
 
 // The dab's place along its stroke, from its travel in pixels and the tip's radius there.
@@ -125,10 +139,6 @@ Dragged draggedTo(ivec2 p, vec4 rect, DabPlace d, DabStroke stroke) {
                       d, side, stroke);
 }
 
-bool batchCovers(int i) {
-    return covers(vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]));
-}
-
 // The wet paint under the tip: the layer's own colour on canvas types 0 and 1 (on canvas 2
 // "paperColor" holds info, and the brush takes the layer's colour up between segments instead).
 vec4 underPaint(ivec2 p) {
@@ -140,28 +150,40 @@ void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(layerInfo, p, 0),
                                texelFetch(heightMap_background, p, 0));
-    vec4 under = underPaint(p);
+    // What no dab of the segment changes, read once for all of them.
     float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));
+    Under under = underOf(underPaint(p), hStart);
     // Smudge (its tool comes as 0) and picked colours use blend type 0; the C++ side sets it so.
     if (m_dabCount <= 0) {
         vec4 rect = vec4(_X, _Y, _XT, _YT);
         if (covers(rect)) {
             DabPlace d = singleDab();
-            px = layDabOnStroke(px, under, hStart, d, strokeOf(rect, d.shapeScale, m_travel), m_blendType,
-                                draggedTo(p, rect, d, strokeOf(rect, d.shapeScale, m_travel)));
+            DabStroke stroke = strokeOf(rect, d.shapeScale, m_travel);
+            px = layDabOnStroke(px, under, d, turnsOf(d), stroke, m_blendType, draggedTo(p, rect, d, stroke));
         }
     } else {
+        // The pixel runs only the dabs that reach it: a software rasteriser runs every branch of
+        // a loop over all of them, the tip's shape covering less than half of a dab's square.
         int count = min(m_dabCount, kMaxDabs);
-        for (int i = 0; i < count; ++i) {
-            if (batchCovers(i)) {
-                vec4 rect = vec4(m_dabRect[i * 4], m_dabRect[i * 4 + 1], m_dabRect[i * 4 + 2], m_dabRect[i * 4 + 3]);
-                DabPlace d = batchDab(i);
-                px = layDabOnStroke(px, under, hStart, d, strokeOf(rect, d.shapeScale, m_dabTravel[i]), m_blendType,
-                                    draggedTo(p, rect, d, strokeOf(rect, d.shapeScale, m_dabTravel[i])));
-                px.color = asStored(px.color);
-                px.info = asStored(px.info);
-                px.height = asStored(px.height);
-            }
+        uint reaching = 0u;
+        for (int i = 0; i < count; ++i)
+            if (batchReaches(i)) reaching |= 1u << uint(i);
+        // The dilution step after each of the first m_dabThinCount dabs thins the last deposit,
+        // also after a dab that does not reach the pixel; a second step with no deposit between
+        // finds nothing left to thin, so the steps before the first dab that reaches the pixel
+        // come down to one.
+        if (min(m_dabThinCount, count) > 0 && (reaching == 0u || findLSB(reaching) > 0))
+            px.height = thinAddedHeight(px.height, m_dabThin);
+        while (reaching != 0u) {
+            int i = findLSB(reaching);
+            reaching &= reaching - 1u;
+            vec4 rect = batchRect(i);
+            DabPlace d = batchDab(i, rect);
+            DabStroke stroke = strokeOf(rect, d.shapeScale, m_dabTravel[i]);
+            px = layDabOnStroke(px, under, d, batchTurns(i), stroke, m_blendType, draggedTo(p, rect, d, stroke));
+            px.color = asStored(px.color);
+            px.info = asStored(px.info);
+            px.height = asStored(px.height);
             if (i < m_dabThinCount) px.height = thinAddedHeight(px.height, m_dabThin);
         }
     }

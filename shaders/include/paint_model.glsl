@@ -33,7 +33,13 @@ uniform float _smoothess;
 uniform float _paintBody;  // the paint preset's body: 1 an ordinary oil, more a stiffer one
 uniform int m_renderType;
 uniform int m_useHeightMap;
-uniform int m_toolType;  // 5: the eraser, else paint (DabTool in canvas/material_modes.h)
+// 5: the eraser, else paint (DabTool in canvas/material_modes.h).
+#pragma variant m_toolType 0 5
+#ifdef VARIANT_m_toolType
+const int m_toolType = VARIANT_m_toolType;
+#else
+uniform int m_toolType;
+#endif
 uniform int m_shapeType;
 uniform float m_useHeightMapDraw;
 uniform float _paint_pressure;
@@ -52,7 +58,13 @@ uniform float m_rate_width;
 uniform float m_spend;
 uniform float grainLight;
 uniform vec4 m_brushColour;  // a dirty brush's own colour (alpha 0: the brush was washed)
-uniform int m_smudge;  // 1: the tip scrapes the paint along instead of laying its own
+// 1: the tip scrapes the paint along instead of laying its own.
+#pragma variant m_smudge 0 1
+#ifdef VARIANT_m_smudge
+const int m_smudge = VARIANT_m_smudge;
+#else
+uniform int m_smudge;
+#endif
 
 const float kPi = 3.14159265;
 // Height a full load lays at the middle of the tip, and how much more viscous paint can pile in
@@ -121,10 +133,47 @@ struct PaintPixel {
     vec4 height;  // a layer data texel
 };
 
-vec2 turned(vec2 v, float degrees) {
+// The cosine and sine of an angle in degrees.
+vec2 cosSin(float degrees) {
     float a = radians(degrees);
-    float c = cos(a), s = sin(a);
-    return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
+    return vec2(cos(a), sin(a));
+}
+
+// v turned by the angle whose cosine and sine are cs, and back by it.
+vec2 turned(vec2 v, vec2 cs) { return vec2(cs.x * v.x - cs.y * v.y, cs.y * v.x + cs.x * v.y); }
+vec2 turnedBack(vec2 v, vec2 cs) { return vec2(cs.x * v.x + cs.y * v.y, cs.x * v.y - cs.y * v.x); }
+vec2 turned(vec2 v, float degrees) { return turned(v, cosSin(degrees)); }
+
+// The cosine and sine of a dab's three angles: the same for every pixel of the dab, so a caller
+// that lays many dabs on a pixel may take them from the dab's numbers.
+struct DabTurns {
+    vec2 shape;
+    vec2 paint;
+    vec2 grain;
+};
+
+// The pixel's place on the tip's shape texture, from its place t in the dab's square; outside
+// 0..1 the shape holds nothing.
+vec2 shapeAt(vec2 t, vec2 shapeTurn, float shapeScale) { return 0.5 + turned(t - 0.5, shapeTurn) * shapeScale; }
+bool onShape(vec2 s) { return all(greaterThanEqual(s, vec2(0.0))) && all(lessThanEqual(s, vec2(1.0))); }
+
+DabTurns turnsOf(DabPlace d) { return DabTurns(cosSin(d.shapeAngle), cosSin(d.paintAngle), cosSin(d.grainAngle)); }
+
+// What a dab reads of its pixel that no dab of the segment changes: the wet paint under the tip
+// (as a pigment mix reads it) and the height at the stroke start, with how readily that paint
+// gives way to the brush.
+struct Under {
+    vec4 colour;
+    PaintSide paint;
+    float hStart;
+    float give;
+};
+
+Under underOf(vec4 colour, float hStart) {
+    // Paint with body under the tip gives way to the brush; a flat stain barely, and a dry
+    // picture (no height above a blank clear: an imported image) hardly at all.
+    float give = mix(0.05, 1.0, smoothstep(256.0 / 65535.0, 0.03, hStart));
+    return Under(colour, paintSide(colour.rgb), hStart, give);
 }
 
 float mask(sampler2D tex, vec2 uv) { return textureLod(tex, uv, 0.0).r; }
@@ -172,16 +221,16 @@ struct Tip {
     float across;   // place across it, -1 .. 1 (the tip's radius is 1)
 };
 
-Tip tipAt(DabPlace d, DabStroke stroke, Model model, vec3 body) {
+Tip tipAt(DabPlace d, DabTurns turns, DabStroke stroke, Model model, vec3 body) {
     Tip tip;
     vec2 c = d.t - 0.5;
-    vec2 s = 0.5 + turned(c, d.shapeAngle) * d.shapeScale;
-    float shape = all(greaterThanEqual(s, vec2(0.0))) && all(lessThanEqual(s, vec2(1.0))) ? mask(_Shape, s) : 0.0;
-    vec2 q = turned(c, d.paintAngle) * d.shapeScale * 2.0;
+    vec2 s = shapeAt(d.t, turns.shape, d.shapeScale);
+    float shape = onShape(s) ? mask(_Shape, s) : 0.0;
+    vec2 q = turned(c, turns.paint) * d.shapeScale * 2.0;
     tip.along = q.x;
     tip.across = q.y;
 
-    float grain = mask(_Grain, fract(d.grainOffset + turned(c, d.grainAngle) * d.grainScale));
+    float grain = mask(_Grain, fract(d.grainOffset + turned(c, turns.grain) * d.grainScale));
     float tooth = mask(heightMapPaper, d.paperOffset + c * d.paperScale);
     // A light load catches only the tops of the paper's tooth; a full one fills it.
     float load = clamp(d.amount, 0.0, 1.0);
@@ -224,22 +273,20 @@ float tailOf(float along, int blendType) {
     }
 }
 
-vec4 colourAt(vec4 color, vec4 under, float hStart, Tip tip, DabPlace d, DabStroke stroke, Model model, vec3 body,
+vec4 colourAt(vec4 color, Under under, Tip tip, DabPlace d, DabTurns turns, DabStroke stroke, Model model, vec3 body,
               int blendType) {
     // The brush colour along the line across the tip: picked-up colours come back as streaks.
-    vec2 brushUv = 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle);
+    vec2 brushUv = 0.5 + turnedBack(vec2(tip.along * 0.15, tip.across) * 0.5, turns.paint);
     vec4 brush = textureLod(texture_color, brushUv, 0.0);
     // A dirty brush lays what it carries first; along the stroke its own colour comes through.
     if (m_brushColour.a > 0.0) brush.rgb = mix(m_brushColour.rgb, brush.rgb, exp(-stroke.travel / kCarryReach));
     // Wet paint under the tip mixes into what the brush lays: more the lighter the touch (a
     // heavy load of thick paint sits on top), and more by the brush's own blend rate.
     float heavy = clamp(d.amount, 0.0, 1.0) * clamp(d.heightRate * 2.0, 0.0, 1.0);
-    // Paint with body under the tip gives way to the brush; a flat stain barely, and a dry
-    // picture (no height above a blank clear: an imported image) hardly at all.
-    float give = mix(0.05, 1.0, smoothstep(256.0 / 65535.0, 0.03, hStart));
     float wet = kWetMix * (1.0 - kWetMixHeavy * heavy);
-    float mixing = clamp((m_blendRate + wet) * give * model.mixing * tailOf(tip.along, blendType) * under.a, 0.0, kMostMixed);
-    vec3 laid = mixPaint(brush.rgb, under.rgb, mixing);
+    float mixing = clamp((m_blendRate + wet) * under.give * model.mixing * tailOf(tip.along, blendType) * under.colour.a,
+                         0.0, kMostMixed);
+    vec3 laid = mixPaint(paintSide(brush.rgb), under.paint, mixing);
     float opacity = clamp(tip.cover * kColourRate * (0.5 + 0.5 * d.amount) * model.body * body.z * brush.a, 0.0, 1.0);
     float a = color.a + (1.0 - color.a) * opacity;
     vec3 rgb = a > 0.0 ? mix(color.rgb, laid, opacity / a) : color.rgb;
@@ -325,11 +372,13 @@ DabStroke strokeAt(float side, float shapeScale, float travel) {
     return DabStroke(travel / radius);
 }
 
-PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, DabStroke stroke, int blendType,
+// One dab on the pixel. under: what the pixel held under the segment's dabs (see Under); turns:
+// the dab's angles (see DabTurns).
+PaintPixel layDabOnStroke(PaintPixel px, Under under, DabPlace d, DabTurns turns, DabStroke stroke, int blendType,
                           Dragged dragged) {
     Model model = modelOf(m_useHeightMap);
     vec3 body = bodyOf(m_renderType);
-    Tip tip = tipAt(d, stroke, model, body);
+    Tip tip = tipAt(d, turns, stroke, model, body);
     if (tip.cover <= 0.0) return px;
     float h = decodeHeight(px.height);
 
@@ -339,7 +388,7 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
         float rim = smoothstep(1.0, 0.4, length(vec2(tip.along, tip.across)));
         float rate = clamp(tip.cover * rim * kBodyRate * 1.5, 0.0, 1.0);
         // What the tip took up at the start runs out along the stroke.
-        vec4 brush = textureLod(texture_color, 0.5 + turned(vec2(tip.along * 0.15, tip.across) * 0.5, -d.paintAngle), 0.0);
+        vec4 brush = textureLod(texture_color, 0.5 + turnedBack(vec2(tip.along * 0.15, tip.across) * 0.5, turns.paint), 0.0);
         float load = brush.a * exp(-stroke.travel / kSmudgeReach);
         float a = dragged.colour.a + (1.0 - dragged.colour.a) * load;
         vec3 carried = a > 0.0 ? (dragged.colour.rgb * dragged.colour.a + brush.rgb * (a - dragged.colour.a)) / a : brush.rgb;
@@ -369,8 +418,8 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
         return px;
     }
 
-    px.color = colourAt(px.color, under, hStart, tip, d, stroke, model, body, blendType);
-    float raised = heightAt(h, hStart, tip, d, model, body);
+    px.color = colourAt(px.color, under, tip, d, turns, stroke, model, body, blendType);
+    float raised = heightAt(h, under.hStart, tip, d, model, body);
     vec4 height = encodeHeight(raised, px.height);
     height.r = max(px.height.r, tip.cover * wetnessOf(_diluteRate));
     px.height = withAddedHeight(height, raised - h);
@@ -379,6 +428,11 @@ PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, D
     vec4 info = vec4(_smoothess, 1.0 - 0.25 * _ambient_occlusion * (1.0 - clamp(tip.profile, 0.0, 1.0)), _metallic, 1.0);
     px.info = mix(px.info, info, laid);
     return px;
+}
+
+PaintPixel layDabOnStroke(PaintPixel px, vec4 under, float hStart, DabPlace d, DabStroke stroke, int blendType,
+                          Dragged dragged) {
+    return layDabOnStroke(px, underOf(under, hStart), d, turnsOf(d), stroke, blendType, dragged);
 }
 
 PaintPixel layDab(PaintPixel px, vec4 under, float hStart, DabPlace d, int blendType) {

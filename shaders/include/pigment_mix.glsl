@@ -33,11 +33,21 @@ vec3 reflectanceOf(vec3 ks) { return 1.0 + ks - sqrt(ks * ks + 2.0 * ks); }
 // spectra overlap (the channels alone only know three bands).
 const float kSpectralShare = 0.5;
 
+// A paint as a pigment mix reads it: its colour, hue-saturation-value and K/S. A paint that
+// enters many mixes (the wet paint under a tip, mixed into by every dab of a segment) is read once.
+struct PaintSide {
+    vec3 rgb;
+    vec3 hsv;
+    vec3 ks;
+};
+
+PaintSide paintSide(vec3 c) { return PaintSide(c, paintHsv(c), ksOf(c)); }
+
 // The mix of paint a with paint b, t of b (0..1).
-vec3 mixPaint(vec3 a, vec3 b, float t) {
-    vec3 plain = mix(a, b, t);
+vec3 mixPaint(PaintSide a, PaintSide b, float t) {
+    vec3 plain = mix(a.rgb, b.rgb, t);
     if (t <= 0.0 || t >= 1.0) return plain;
-    vec3 ha = paintHsv(a), hb = paintHsv(b);
+    vec3 ha = a.hsv, hb = b.hsv;
     float chroma = sqrt(ha.y * hb.y);
     if (chroma < 0.02) return plain;
     vec3 hue = textureLod(m_colorBlend, vec2(ha.x, hb.x), 0.0).rgb;
@@ -48,8 +58,10 @@ vec3 mixPaint(vec3 a, vec3 b, float t) {
     float value = mix(ha.z, hb.z, 0.5) * 0.92;
     float saturation = mix(ha.y, hb.y, 0.5);
     vec3 middle = mix(vec3(1.0), hueDir, saturation) * value;
-    vec3 spectral = t < 0.5 ? mix(a, middle, t * 2.0) : mix(middle, b, t * 2.0 - 1.0);
-    vec3 km = reflectanceOf(mix(ksOf(a), ksOf(b), t));
+    vec3 spectral = t < 0.5 ? mix(a.rgb, middle, t * 2.0) : mix(middle, b.rgb, t * 2.0 - 1.0);
+    vec3 km = reflectanceOf(mix(a.ks, b.ks, t));
     vec3 pigment = mix(km, spectral, kSpectralShare);
     return mix(plain, pigment, chroma);
 }
+
+vec3 mixPaint(vec3 a, vec3 b, float t) { return mixPaint(paintSide(a), paintSide(b), t); }

@@ -36,8 +36,13 @@ TEST_F(DabBatch, EqualsOnePassPerDab) {
     tail.paintModel = 5;
     Brush eraser = oilThick();
     eraser.tool = 5;
-    const Case cases[] = {
-        {"diluted oil", diluted}, {"metal on canvas 2", onInfo}, {"soft tail over paint", tail}, {"eraser", eraser}};
+    Brush smudge = oil();
+    smudge.tool = 3;  // scrapes the paint along, reading beside the pixel
+    const Case cases[] = {{"diluted oil", diluted},
+                          {"metal on canvas 2", onInfo},
+                          {"soft tail over paint", tail},
+                          {"eraser", eraser},
+                          {"smudge", smudge}};
     for (const Case& c : cases) {
         PaintHarness batched, single;
         ASSERT_TRUE(batched.init()) << batched.error();
