@@ -334,19 +334,22 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
     mat.setVector("m_regionSize", {static_cast<float>(r.w), static_cast<float>(r.h), 0, 0});
 
-    mat.setTexture("_BackTex", c.texCopy);
-    mat.setTexture("heightMap_background", c.texCopyHeight);
     if (m_infoOfLayer && !c.m_paperInfo_copy) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
     mat.setTexture("paperColor", b.canvasType <= 1 ? c.colorPaper : c.m_paperInfo_copy);
-    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
     mat.setTexture("texture_color", c.colorBuffer);
     mat.setTexture("m_paperInfo_t", c.m_paperInfo_t);
     if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);
 
+    // The segment's first pass reads the colour, info and height so far straight from the
+    // canvas's targets at the region's place; later passes read the work-region copies of the
+    // pass before (readFromCopies).
+    m_region = r;
     copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.colorPaper.get(), 0, 0);
-    copyRegion(b.eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x, r.y, r.w, r.h, c.texCopy.get(), 0, 0);
-    if (m_infoOfLayer) copyRegion(layerNow->info.get(), r.x, r.y, r.w, r.h, c.m_paperInfo_copy.get(), 0, 0);
-    copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+    mat.setTexture("_BackTex", b.eraser ? layerNow->layer : c.tempBuffer);
+    mat.setTexture("heightMap_background", layerNow->data);
+    mat.setTexture("layerInfo", m_infoOfLayer ? layerNow->info : layerNow->layer);
+    mat.setVector("m_soFarAt", {static_cast<float>(r.x), static_cast<float>(r.y), 0, 0});
+    m_readsCopies = false;
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
     // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
@@ -361,6 +364,29 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
     // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
     mat.setTexture("m_strokeStartColour", c.layer);
+}
+
+void DabRenderer::readFromCopies() {
+    DabCanvas& c = m_canvas;
+    if (m_readsCopies || !c.dab) return;
+    platform::Material& mat = *c.dab;
+    mat.setTexture("_BackTex", c.texCopy);
+    mat.setTexture("heightMap_background", c.texCopyHeight);
+    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
+    mat.setVector("m_soFarAt", {0, 0, 0, 0});
+    m_readsCopies = true;
+}
+
+// A segment without a dab writes back what the region held: its copies are made as they are.
+void DabRenderer::copyRegionInputs() {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (!layerNow) return;
+    const WorkRegion& r = m_region;
+    copyRegion(m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x, r.y, r.w, r.h, c.texCopy.get(), 0, 0);
+    if (m_infoOfLayer) copyRegion(layerNow->info.get(), r.x, r.y, r.w, r.h, c.m_paperInfo_copy.get(), 0, 0);
+    copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+    readFromCopies();
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -404,6 +430,7 @@ void DabRenderer::flushDabs(bool last) {
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
             gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
+            readFromCopies();
             copyCorner(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
@@ -440,6 +467,7 @@ void DabRenderer::flushDabs(bool last) {
     mat.setInt("m_dabThinCount", thinCount);
 
     gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
+    readFromCopies();
     m_segmentDabs += count;
     m_pending.clear();
 
@@ -458,14 +486,16 @@ void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx
     flushDabs(true);
     DabCanvas& c = m_canvas;
     if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
+    if (!m_readsCopies) copyRegionInputs();
     writeBack(r);
     if (m_layerChanged) m_layerChanged(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
     bool picked = false;
+    m_heightShown = false;
     regionComposite(r, b, [&] { picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio); });
     resetLayerUv();
-    copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
+    if (!m_heightShown) copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
     if (picked) pickUpCopy();
     if (c.paperMaterial) {
         c.paperMaterial->setTexture("_tex", c.tex_t);
@@ -564,6 +594,18 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
     RenderTarget* outputs[3] = {c.rt[0].get(), c.rt[2].get(), c.rt[1].get()};
     L.setVector("uv_rect", regionUv);
     L.setVector("uv", {1, 1, 0, 0});
+    if (!stack.empty() && stack.size() <= static_cast<std::size_t>(kCompositeLayers) && c.texture && c.tex_t &&
+        c.m_paperInfo && c.texture_t) {
+        // One pass does it all: it writes the region of the canvas's targets itself, the second
+        // height into texture_t as well, with no copies after it.
+        RenderTarget* shown[4] = {c.texture.get(), c.tex_t.get(), c.m_paperInfo.get(), c.texture_t.get()};
+        const int mergedHere = merged ? currentInStack : -1;
+        compositeLayersPass(L, stack, nullptr, c.paperColour, mergedHere, mergedHere >= 0 ? mergedColour : nullptr,
+                            shown, platform::PixelRect{r.x, r.y, r.w, r.h}, r.x, r.y);
+        beforeCopies();
+        m_heightShown = true;
+        return;
+    }
     for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
         const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
         const int mergedHere =
@@ -793,13 +835,14 @@ const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
 void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
                          const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
                          const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs,
-                         std::optional<platform::PixelRect> viewport) {
+                         std::optional<platform::PixelRect> viewport, int mergedX, int mergedY) {
     const auto& slots = layerSlots();
     const std::size_t count = std::min(layers.size(), slots.size());
     setMode(m, LayerMode::Composite);
     m.setInt("m_layerCount", static_cast<int>(count));
     m.setInt("m_layerStart", from ? 0 : 1);
     m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
+    m.setVector("m_mergedAt", {static_cast<float>(mergedX), static_cast<float>(mergedY), 0, 0});
     m.setColor("_PaperColor", paper);
     m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
     m.setTexture("_AccumHeight", from ? from->height : nullptr);
@@ -821,6 +864,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
     m.setTexture("_AccumHeight", nullptr);
     m.setTexture("_AccumInfo", nullptr);
     m.setInt("m_mergedLayer", -1);
+    m.setVector("m_mergedAt", {0, 0, 0, 0});
     setMode(m, LayerMode::Blend);
 }
 

@@ -219,6 +219,10 @@ private:
     // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
     // write-back and the region composite read them; earlier passes copy them on for the next.
     void flushDabs(bool last = false);
+    // The dab material reads the colour, info and height so far from the work-region copies
+    // instead of the canvas's targets.
+    void readFromCopies();
+    void copyRegionInputs();
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
     // The region composite; `beforeCopies` runs after its last pass, before the pass's
@@ -247,6 +251,11 @@ private:
     std::function<void(const WorkRegion&)> m_layerChanged;
     // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
     bool m_resultInTargets = false;
+    // The segment's region, and whether its passes read the work-region copies yet.
+    WorkRegion m_region;
+    bool m_readsCopies = true;
+    // The region composite wrote texture_t's region itself.
+    bool m_heightShown = false;
 
     // One set of work-region targets, and the pool of them, most recently used first.
     struct ScratchSet {
