@@ -466,6 +466,10 @@ void DabRenderer::flushDabs(bool last) {
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 
+    // A segment's only pass reads the height so far from the layer: it writes the height
+    // straight into texCopyHeight, where the write-back and the stroke end read it.
+    const bool heightInPlace = last && !m_readsCopies && c.texCopyHeight;
+    if (heightInPlace) outputs[2] = c.texCopyHeight.get();
     gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
     readFromCopies();
     m_segmentDabs += count;
@@ -473,7 +477,7 @@ void DabRenderer::flushDabs(bool last) {
 
     // The next pass builds on this one; after the last, the write-back reads the colour and
     // info where the pass left them (the height stays in texCopyHeight for the stroke end).
-    copyCorner(c.rt[2].get(), c.texCopyHeight.get());
+    if (!heightInPlace) copyCorner(c.rt[2].get(), c.texCopyHeight.get());
     m_resultInTargets = last;
     if (last) return;
     copyCorner(c.rt[0].get(), c.texCopy.get());
