@@ -176,6 +176,11 @@ bool DabRenderer::takeScratch(int w, int h) {
     }
     ScratchSet& set = *m_pool.front();
     if (m_infoOfLayer && !set.info) set.info = bufferTemp::makeTarget(set.width, set.height);
+    // The layer's region goes into the other of two targets each segment: the copy need not
+    // wait for the last segment's passes that still read the one before.
+    if (!set.layerColourSpare)
+        set.layerColourSpare = bufferTemp::makeTarget(set.width, set.height, false, platform::TextureWrap::Repeat);
+    if (set.layerColourSpare) std::swap(set.layerColour, set.layerColourSpare);
     c.texCopy = set.colour;
     c.texCopyHeight = set.height_;
     c.colorPaper = set.layerColour;
@@ -487,17 +492,30 @@ void DabRenderer::flushDabs(bool last) {
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
 
 void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx, float ty) {
-    flushDabs(true);
     DabCanvas& c = m_canvas;
-    if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
+    const bool ready = current() && c.layerMaterial && c.rt.size() >= 4 && c.rt[0];
+    // The pick-up reads the layer, the brush's load and the height at the stroke start, none of
+    // which the segment's passes write unless the eraser writes the layer: it goes to the device
+    // before the last dab pass, so that the write-back's wait for the dabs covers it too and its
+    // copy at the end waits for nothing. The layer material is left as the pick-up after the
+    // region composite leaves it.
+    const bool pickFirst = ready && !m_eraser && pickUpBoxOnCanvas(b.pickUpSize, tx, ty);
+    bool picked = pickFirst && pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
+    flushDabs(true);
+    if (!ready) return;
     if (!m_readsCopies) copyRegionInputs();
     writeBack(r);
     if (m_layerChanged) m_layerChanged(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
-    bool picked = false;
     m_heightShown = false;
-    regionComposite(r, b, [&] { picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio); });
+    regionComposite(r, b, [&] {
+        if (!pickFirst) picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
+    });
+    if (picked && pickFirst) {
+        c.layerMaterial->setTexture("_MainTexLayer", c.colorBuffer);
+        c.layerMaterial->setTexture("heightMap", c.tempBufferHeight);
+    }
     resetLayerUv();
     if (!m_heightShown) copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
     if (picked) pickUpCopy();
@@ -632,6 +650,15 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     if (pickUpPass(size, tx, ty, ratio)) pickUpCopy();
 }
 
+bool DabRenderer::pickUpBoxOnCanvas(int size, float tx, float ty) const {
+    const float fw = static_cast<float>(m_canvas.width), fh = static_cast<float>(m_canvas.height);
+    const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
+    const float uy = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
+    const float w = ux + static_cast<float>(size) > fw ? fw - ux - 1 : static_cast<float>(size);
+    const float h = uy + static_cast<float>(size) > fh ? fh - uy - 1 : static_cast<float>(size);
+    return w > 0 && h > 0;
+}
+
 bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
@@ -643,7 +670,7 @@ bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     float w = static_cast<float>(size), h = static_cast<float>(size);
     if (ux + w > fw) w = fw - ux - 1;
     if (uy + h > fh) h = fh - uy - 1;
-    if (w > 0 && h > 0) L.setTexture("_MainTexLayer", c.colorBuffer);
+    if (pickUpBoxOnCanvas(size, tx, ty)) L.setTexture("_MainTexLayer", c.colorBuffer);
     L.setFloat("m_a", ratio);
     L.setTexture("heightMap", c.tempBufferHeight);
     L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});

@@ -205,8 +205,8 @@ public:
     int scratchSetsMade() const { return m_setsMade; }
     static constexpr int kScratchBucket = 64;
     static constexpr std::size_t kScratchPool = 3;
-    // Spare sets beside the one in use go first past this many pixels in all (a set is eight
-    // 4-byte images: 2^21 pixels are 64 MiB).
+    // Spare sets beside the one in use go first past this many pixels in all (a set is nine
+    // 4-byte images: 2^21 pixels are 72 MiB).
     static constexpr long long kScratchPoolPixels = 1LL << 21;
 
     // Told of every rectangle of the current layer that a segment or a compute dab writes.
@@ -231,6 +231,8 @@ private:
     // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
     bool pickUpPass(int size, float tx, float ty, float ratio);
+    // Whether the pick-up's square around (tx, ty) keeps a width and height on the canvas.
+    bool pickUpBoxOnCanvas(int size, float tx, float ty) const;
     void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour,
                     std::optional<platform::PixelRect> viewport = std::nullopt);
@@ -261,7 +263,7 @@ private:
     struct ScratchSet {
         int width = 0, height = 0;
         std::shared_ptr<platform::CpuImage> colour;
-        std::shared_ptr<platform::RenderTarget> height_, layerColour, info;
+        std::shared_ptr<platform::RenderTarget> height_, layerColour, layerColourSpare, info;
         std::shared_ptr<platform::RenderTarget> rt[4];
     };
     bool m_pooled = true;
