@@ -170,9 +170,13 @@ public:
     // smudge tool, washed to the brush colour when asked) and its copy refreshed.
     void beginStroke(const BrushValues& brush, float x, float y);
 
-    // A dab-material segment: the work region's copies made, the dabs laid in passes of up to
-    // kDabBatch, then written back and composited in the region, and the brush's pick-up at
-    // the segment's end (tx, ty).
+    // A dab-material segment: the layer's region copied, the dabs laid in passes of up to
+    // kDabBatch (the first reads the canvas's targets at the region's place, each later one the
+    // work-region copies of the one before), then written back and composited in the region,
+    // and the brush's pick-up at the segment's end (tx, ty). A segment of one dab pass with a
+    // painting tool waits for the device once, at the write-back, for the dabs and the pick-up,
+    // and leaves the region composite running (longer segments copy between their passes, the
+    // eraser and the overlap cover mode after a pass as well).
     void beginSegment(const WorkRegion& region, const BrushValues& brush, float amount, int margin);
     void drawDab(const Dab& dab);
     void drawDabs(std::span<const Dab> dabs);
