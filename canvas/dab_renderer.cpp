@@ -355,6 +355,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setTexture("layerInfo", m_infoOfLayer ? layerNow->info : layerNow->layer);
     mat.setVector("m_soFarAt", {static_cast<float>(r.x), static_cast<float>(r.y), 0, 0});
     m_readsCopies = false;
+    if (m_copiedSegments) copyRegionInputs();
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
     // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
@@ -382,7 +383,8 @@ void DabRenderer::readFromCopies() {
     m_readsCopies = true;
 }
 
-// A segment without a dab writes back what the region held: its copies are made as they are.
+// The region's colour, info and height copied into the work region, where the passes read them
+// from then on: for a segment without a dab, whose write-back then writes what the region held.
 void DabRenderer::copyRegionInputs() {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
@@ -499,7 +501,7 @@ void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx
     // before the last dab pass, so that the write-back's wait for the dabs covers it too and its
     // copy at the end waits for nothing. The layer material is left as the pick-up after the
     // region composite leaves it.
-    const bool pickFirst = ready && !m_eraser && pickUpBoxOnCanvas(b.pickUpSize, tx, ty);
+    const bool pickFirst = ready && !m_eraser && !m_copiedSegments && pickUpBoxOnCanvas(b.pickUpSize, tx, ty);
     bool picked = pickFirst && pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
     flushDabs(true);
     if (!ready) return;
@@ -616,8 +618,8 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
     RenderTarget* outputs[3] = {c.rt[0].get(), c.rt[2].get(), c.rt[1].get()};
     L.setVector("uv_rect", regionUv);
     L.setVector("uv", {1, 1, 0, 0});
-    if (!stack.empty() && stack.size() <= static_cast<std::size_t>(kCompositeLayers) && c.texture && c.tex_t &&
-        c.m_paperInfo && c.texture_t) {
+    if (!m_copiedSegments && !stack.empty() && stack.size() <= static_cast<std::size_t>(kCompositeLayers) &&
+        c.texture && c.tex_t && c.m_paperInfo && c.texture_t) {
         // One pass does it all: it writes the region of the canvas's targets itself, the second
         // height into texture_t as well, with no copies after it.
         RenderTarget* shown[4] = {c.texture.get(), c.tex_t.get(), c.m_paperInfo.get(), c.texture_t.get()};

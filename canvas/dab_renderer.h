@@ -205,6 +205,12 @@ public:
     // a target of the next multiple of kScratchBucket in each axis, reused across segments.
     // Off, they are made at the region's size whenever it changes (the tests compare the two).
     void setPooledScratch(bool on) { m_pooled = on; }
+    // A segment as the renderer made it with copies between its passes: the region's colour,
+    // info and height copied into the work region before the first dab pass and the height after
+    // the last, the region composite into the work-region targets with copies to the canvas, the
+    // pick-up after it. Off (the default), the passes read and write the canvas's targets in place
+    // where that gives the same pixels (the tests compare the two).
+    void setCopiedSegments(bool on) { m_copiedSegments = on; }
     // How many sets of work-region targets have been made since the renderer started.
     int scratchSetsMade() const { return m_setsMade; }
     static constexpr int kScratchBucket = 64;
@@ -260,6 +266,7 @@ private:
     // The segment's region, and whether its passes read the work-region copies yet.
     WorkRegion m_region;
     bool m_readsCopies = true;
+    bool m_copiedSegments = false;
     // The region composite wrote texture_t's region itself.
     bool m_heightShown = false;
 
