@@ -220,6 +220,32 @@ BENCHMARK(BM_PeerDabs)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The radius-10 and radius-50 cases of BM_PeerDabs with the device waited for only after every
+// fourth segment, as a frame of the program paints the pen's samples of the frame one after
+// another: what a segment's own waits for the device cost beside that.
+void BM_QueuedDabs(benchmark::State& state) {
+    Painting painting(2000, 1050);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    painting.canvas().gpu_draw = 0;
+    painting.startStroke(400, 525, 2 * static_cast<int>(state.range(0)));
+    long long dabs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) dabs += painting.segment(24);
+        platform::gpu::finish();
+    }
+    state.counters["dabs_per_s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QueuedDabs)
+    ->ArgName("radius")
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // One segment of tip size 20 whose move places the given number of dabs: 10 pixels from a pen
 // at rest place 7, a move of 1.5 pixels places 2, the fewest a segment places.
 void BM_Segment(benchmark::State& state) {

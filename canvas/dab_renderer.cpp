@@ -178,6 +178,11 @@ bool DabRenderer::takeScratch(int w, int h) {
     }
     ScratchSet& set = *m_pool.front();
     if (m_infoOfLayer && !set.info) set.info = bufferTemp::makeTarget(set.width, set.height);
+    // The layer's region goes into the other of two targets each segment: the copy need not
+    // wait for the last segment's passes that still read the one before.
+    if (!set.layerColourSpare)
+        set.layerColourSpare = bufferTemp::makeTarget(set.width, set.height, false, platform::TextureWrap::Repeat);
+    if (set.layerColourSpare) std::swap(set.layerColour, set.layerColourSpare);
     c.texCopy = set.colour;
     c.texCopyHeight = set.height_;
     c.colorPaper = set.layerColour;
@@ -336,19 +341,23 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setFloat("m_pixcelSize", 1.0f / static_cast<float>(margin));
     mat.setVector("m_regionSize", {static_cast<float>(r.w), static_cast<float>(r.h), 0, 0});
 
-    mat.setTexture("_BackTex", c.texCopy);
-    mat.setTexture("heightMap_background", c.texCopyHeight);
     if (m_infoOfLayer && !c.m_paperInfo_copy) c.m_paperInfo_copy = bufferTemp::makeTarget(r.w, r.h);
     mat.setTexture("paperColor", b.canvasType <= 1 ? c.colorPaper : c.m_paperInfo_copy);
-    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
     mat.setTexture("texture_color", c.colorBuffer);
     mat.setTexture("m_paperInfo_t", c.m_paperInfo_t);
     if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);
 
+    // The segment's first pass reads the colour, info and height so far straight from the
+    // canvas's targets at the region's place; later passes read the work-region copies of the
+    // pass before (readFromCopies).
+    m_region = r;
     copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.colorPaper.get(), 0, 0);
-    copyRegion(b.eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x, r.y, r.w, r.h, c.texCopy.get(), 0, 0);
-    if (m_infoOfLayer) copyRegion(layerNow->info.get(), r.x, r.y, r.w, r.h, c.m_paperInfo_copy.get(), 0, 0);
-    copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+    mat.setTexture("_BackTex", b.eraser ? layerNow->layer : c.tempBuffer);
+    mat.setTexture("heightMap_background", layerNow->data);
+    mat.setTexture("layerInfo", m_infoOfLayer ? layerNow->info : layerNow->layer);
+    mat.setVector("m_soFarAt", {static_cast<float>(r.x), static_cast<float>(r.y), 0, 0});
+    m_readsCopies = false;
+    if (m_copiedSegments) copyRegionInputs();
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
     // Where the region lies on the canvas: the dabs read the canvas-size targets (the height at
@@ -363,6 +372,30 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setFloat("m_useHeightMapDraw", b.useHeightMapDraw);
     // The layer's mirror holds its colour at the stroke start (the eraser writes the layer itself).
     mat.setTexture("m_strokeStartColour", c.layer);
+}
+
+void DabRenderer::readFromCopies() {
+    DabCanvas& c = m_canvas;
+    if (m_readsCopies || !c.dab) return;
+    platform::Material& mat = *c.dab;
+    mat.setTexture("_BackTex", c.texCopy);
+    mat.setTexture("heightMap_background", c.texCopyHeight);
+    mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
+    mat.setVector("m_soFarAt", {0, 0, 0, 0});
+    m_readsCopies = true;
+}
+
+// The region's colour, info and height copied into the work region, where the passes read them
+// from then on: for a segment without a dab, whose write-back then writes what the region held.
+void DabRenderer::copyRegionInputs() {
+    DabCanvas& c = m_canvas;
+    DrawLayer* layerNow = current();
+    if (!layerNow) return;
+    const WorkRegion& r = m_region;
+    copyRegion(m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x, r.y, r.w, r.h, c.texCopy.get(), 0, 0);
+    if (m_infoOfLayer) copyRegion(layerNow->info.get(), r.x, r.y, r.w, r.h, c.m_paperInfo_copy.get(), 0, 0);
+    copyRegion(layerNow->data.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
+    readFromCopies();
 }
 
 void DabRenderer::drawDab(const Dab& dab) {
@@ -406,6 +439,7 @@ void DabRenderer::flushDabs(bool last) {
         for (int i = 0; i < count; ++i) {
             setSingle(m_pending[static_cast<std::size_t>(i)]);
             gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
+            readFromCopies();
             copyCorner(c.rt[0].get(), c.texCopy.get());
             if (i < thinCount && c.fill && c.texCopyHeight) {
                 c.fill->setFloat("m_rate", thin);
@@ -451,13 +485,18 @@ void DabRenderer::flushDabs(bool last) {
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 
+    // A segment's only pass reads the height so far from the layer: it writes the height
+    // straight into texCopyHeight, where the write-back and the stroke end read it.
+    const bool heightInPlace = last && !m_readsCopies && c.texCopyHeight;
+    if (heightInPlace) outputs[2] = c.texCopyHeight.get();
     gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
+    readFromCopies();
     m_segmentDabs += count;
     m_pending.clear();
 
     // The next pass builds on this one; after the last, the write-back reads the colour and
     // info where the pass left them (the height stays in texCopyHeight for the stroke end).
-    copyCorner(c.rt[2].get(), c.texCopyHeight.get());
+    if (!heightInPlace) copyCorner(c.rt[2].get(), c.texCopyHeight.get());
     m_resultInTargets = last;
     if (last) return;
     copyCorner(c.rt[0].get(), c.texCopy.get());
@@ -467,17 +506,32 @@ void DabRenderer::flushDabs(bool last) {
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
 
 void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx, float ty) {
-    flushDabs(true);
     DabCanvas& c = m_canvas;
-    if (!current() || !c.layerMaterial || c.rt.size() < 4 || !c.rt[0]) return;
+    const bool ready = current() && c.layerMaterial && c.rt.size() >= 4 && c.rt[0];
+    // The pick-up reads the layer, the brush's load and the height at the stroke start, none of
+    // which the segment's passes write unless the eraser writes the layer: it goes to the device
+    // before the last dab pass, so that the write-back's wait for the dabs covers it too and its
+    // copy at the end waits for nothing. The layer material is left as the pick-up after the
+    // region composite leaves it.
+    const bool pickFirst = ready && !m_eraser && !m_copiedSegments && pickUpBoxOnCanvas(b.pickUpSize, tx, ty);
+    bool picked = pickFirst && pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
+    flushDabs(true);
+    if (!ready) return;
+    if (!m_readsCopies) copyRegionInputs();
     writeBack(r);
     if (m_layerChanged) m_layerChanged(r);
     heightStep(r, b.brushCoverMode);
     c.layerMaterial->setInt("_paintType", modeValue(CoverMode::Overlay));
-    bool picked = false;
-    regionComposite(r, b, [&] { picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio); });
+    m_heightShown = false;
+    regionComposite(r, b, [&] {
+        if (!pickFirst) picked = pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
+    });
+    if (picked && pickFirst) {
+        c.layerMaterial->setTexture("_MainTexLayer", c.colorBuffer);
+        c.layerMaterial->setTexture("heightMap", c.tempBufferHeight);
+    }
     resetLayerUv();
-    copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
+    if (!m_heightShown) copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texture_t.get(), r.x, r.y);
     if (picked) pickUpCopy();
     if (c.paperMaterial) {
         c.paperMaterial->setTexture("_tex", c.tex_t);
@@ -576,6 +630,18 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
     RenderTarget* outputs[3] = {c.rt[0].get(), c.rt[2].get(), c.rt[1].get()};
     L.setVector("uv_rect", regionUv);
     L.setVector("uv", {1, 1, 0, 0});
+    if (!m_copiedSegments && !stack.empty() && stack.size() <= static_cast<std::size_t>(kCompositeLayers) &&
+        c.texture && c.tex_t && c.m_paperInfo && c.texture_t) {
+        // One pass does it all: it writes the region of the canvas's targets itself, the second
+        // height into texture_t as well, with no copies after it.
+        RenderTarget* shown[4] = {c.texture.get(), c.tex_t.get(), c.m_paperInfo.get(), c.texture_t.get()};
+        const int mergedHere = merged ? currentInStack : -1;
+        compositeLayersPass(L, stack, nullptr, c.paperColour, mergedHere, mergedHere >= 0 ? mergedColour : nullptr,
+                            shown, platform::PixelRect{r.x, r.y, r.w, r.h}, r.x, r.y);
+        beforeCopies();
+        m_heightShown = true;
+        return;
+    }
     for (std::size_t first = 0; first < stack.size(); first += kCompositeLayers) {
         const std::size_t count = std::min<std::size_t>(kCompositeLayers, stack.size() - first);
         const int mergedHere =
@@ -598,6 +664,15 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     if (pickUpPass(size, tx, ty, ratio)) pickUpCopy();
 }
 
+bool DabRenderer::pickUpBoxOnCanvas(int size, float tx, float ty) const {
+    const float fw = static_cast<float>(m_canvas.width), fh = static_cast<float>(m_canvas.height);
+    const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
+    const float uy = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
+    const float w = ux + static_cast<float>(size) > fw ? fw - ux - 1 : static_cast<float>(size);
+    const float h = uy + static_cast<float>(size) > fh ? fh - uy - 1 : static_cast<float>(size);
+    return w > 0 && h > 0;
+}
+
 bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
@@ -609,7 +684,7 @@ bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     float w = static_cast<float>(size), h = static_cast<float>(size);
     if (ux + w > fw) w = fw - ux - 1;
     if (uy + h > fh) h = fh - uy - 1;
-    if (w > 0 && h > 0) L.setTexture("_MainTexLayer", c.colorBuffer);
+    if (pickUpBoxOnCanvas(size, tx, ty)) L.setTexture("_MainTexLayer", c.colorBuffer);
     L.setFloat("m_a", ratio);
     L.setTexture("heightMap", c.tempBufferHeight);
     L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
@@ -805,13 +880,14 @@ const std::array<LayerSlot, kCompositeLayers>& layerSlots() {
 void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const> layers,
                          const CompositeAccumulators* from, platform::Color paper, int mergedLayer,
                          const platform::Texture* mergedColour, std::span<RenderTarget* const> outputs,
-                         std::optional<platform::PixelRect> viewport) {
+                         std::optional<platform::PixelRect> viewport, int mergedX, int mergedY) {
     const auto& slots = layerSlots();
     const std::size_t count = std::min(layers.size(), slots.size());
     setMode(m, LayerMode::Composite);
     m.setInt("m_layerCount", static_cast<int>(count));
     m.setInt("m_layerStart", from ? 0 : 1);
     m.setInt("m_mergedLayer", mergedColour ? mergedLayer : -1);
+    m.setVector("m_mergedAt", {static_cast<float>(mergedX), static_cast<float>(mergedY), 0, 0});
     m.setColor("_PaperColor", paper);
     m.setTexture("_MainTexLayer", from ? from->colour : nullptr);
     m.setTexture("_AccumHeight", from ? from->height : nullptr);
@@ -833,6 +909,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
     m.setTexture("_AccumHeight", nullptr);
     m.setTexture("_AccumInfo", nullptr);
     m.setInt("m_mergedLayer", -1);
+    m.setVector("m_mergedAt", {0, 0, 0, 0});
     setMode(m, LayerMode::Blend);
 }
 

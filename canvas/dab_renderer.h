@@ -170,9 +170,13 @@ public:
     // smudge tool, washed to the brush colour when asked) and its copy refreshed.
     void beginStroke(const BrushValues& brush, float x, float y);
 
-    // A dab-material segment: the work region's copies made, the dabs laid in passes of up to
-    // kDabBatch, then written back and composited in the region, and the brush's pick-up at
-    // the segment's end (tx, ty).
+    // A dab-material segment: the layer's region copied, the dabs laid in passes of up to
+    // kDabBatch (the first reads the canvas's targets at the region's place, each later one the
+    // work-region copies of the one before), then written back and composited in the region,
+    // and the brush's pick-up at the segment's end (tx, ty). A segment of one dab pass with a
+    // painting tool waits for the device once, at the write-back, for the dabs and the pick-up,
+    // and leaves the region composite running (longer segments copy between their passes, the
+    // eraser and the overlap cover mode after a pass as well).
     void beginSegment(const WorkRegion& region, const BrushValues& brush, float amount, int margin);
     void drawDab(const Dab& dab);
     void drawDabs(std::span<const Dab> dabs);
@@ -201,12 +205,18 @@ public:
     // a target of the next multiple of kScratchBucket in each axis, reused across segments.
     // Off, they are made at the region's size whenever it changes (the tests compare the two).
     void setPooledScratch(bool on) { m_pooled = on; }
+    // A segment as the renderer made it with copies between its passes: the region's colour,
+    // info and height copied into the work region before the first dab pass and the height after
+    // the last, the region composite into the work-region targets with copies to the canvas, the
+    // pick-up after it. Off (the default), the passes read and write the canvas's targets in place
+    // where that gives the same pixels (the tests compare the two).
+    void setCopiedSegments(bool on) { m_copiedSegments = on; }
     // How many sets of work-region targets have been made since the renderer started.
     int scratchSetsMade() const { return m_setsMade; }
     static constexpr int kScratchBucket = 64;
     static constexpr std::size_t kScratchPool = 3;
-    // Spare sets beside the one in use go first past this many pixels in all (a set is eight
-    // 4-byte images: 2^21 pixels are 64 MiB).
+    // Spare sets beside the one in use go first past this many pixels in all (a set is nine
+    // 4-byte images: 2^21 pixels are 72 MiB).
     static constexpr long long kScratchPoolPixels = 1LL << 21;
 
     // Told of every rectangle of the current layer that a segment or a compute dab writes.
@@ -219,6 +229,10 @@ private:
     // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
     // write-back and the region composite read them; earlier passes copy them on for the next.
     void flushDabs(bool last = false);
+    // The dab material reads the colour, info and height so far from the work-region copies
+    // instead of the canvas's targets.
+    void readFromCopies();
+    void copyRegionInputs();
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
     // The region composite; `beforeCopies` runs after its last pass, before the pass's
@@ -227,6 +241,8 @@ private:
     // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
     bool pickUpPass(int size, float tx, float ty, float ratio);
+    // Whether the pick-up's square around (tx, ty) keeps a width and height on the canvas.
+    bool pickUpBoxOnCanvas(int size, float tx, float ty) const;
     void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour,
                     std::optional<platform::PixelRect> viewport = std::nullopt);
@@ -247,12 +263,18 @@ private:
     std::function<void(const WorkRegion&)> m_layerChanged;
     // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
     bool m_resultInTargets = false;
+    // The segment's region, and whether its passes read the work-region copies yet.
+    WorkRegion m_region;
+    bool m_readsCopies = true;
+    bool m_copiedSegments = false;
+    // The region composite wrote texture_t's region itself.
+    bool m_heightShown = false;
 
     // One set of work-region targets, and the pool of them, most recently used first.
     struct ScratchSet {
         int width = 0, height = 0;
         std::shared_ptr<platform::CpuImage> colour;
-        std::shared_ptr<platform::RenderTarget> height_, layerColour, info;
+        std::shared_ptr<platform::RenderTarget> height_, layerColour, layerColourSpare, info;
         std::shared_ptr<platform::RenderTarget> rt[4];
     };
     bool m_pooled = true;

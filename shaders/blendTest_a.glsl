@@ -29,6 +29,9 @@ uniform sampler2D heightMap_background;      // height so far
 uniform sampler2D heightMap_background_old;  // height at stroke start (canvas size)
 uniform sampler2D paperColor;                // layer colour under the region (its info on canvas 2)
 uniform sampler2D layerInfo;                 // the layer's info under the region
+// Where the three inputs above hold the region's pixel: the region's place on the canvas while
+// they are the canvas-size targets themselves (a segment's first pass), 0 for work-region copies.
+uniform vec2 m_soFarAt;
 uniform sampler2D m_paperInfo_t;             // wetness map (canvas size)
 uniform sampler2D m_colorBlend;              // pigment mixing lookup
 uniform sampler2D m_strokeStartColour;       // the layer's colour at stroke start (canvas size)
@@ -148,8 +151,9 @@ vec4 underPaint(ivec2 p) {
 
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    PaintPixel px = PaintPixel(texelFetch(_BackTex, p, 0), texelFetch(layerInfo, p, 0),
-                               texelFetch(heightMap_background, p, 0));
+    ivec2 soFar = p + ivec2(m_soFarAt);
+    PaintPixel px = PaintPixel(texelFetch(_BackTex, soFar, 0), texelFetch(layerInfo, soFar, 0),
+                               texelFetch(heightMap_background, soFar, 0));
     // What no dab of the segment changes, read once for all of them.
     float hStart = decodeHeight(texelFetch(heightMap_background_old, canvasTexel(heightMap_background_old), 0));
     Under under = underOf(underPaint(p), hStart);

@@ -60,6 +60,7 @@ uniform int m_layerCount;
 #endif
 uniform int m_layerStart;
 uniform int m_mergedLayer;
+uniform vec2 m_mergedAt;  // where _MainTex's texel 0 lies in the output (the merged layer's colour)
 uniform vec4 _PaperColor;
 uniform sampler2D _AccumHeight;
 uniform sampler2D _AccumInfo;
@@ -217,7 +218,7 @@ struct Composite {
 void compositeLayer(inout Composite c, sampler2D colourMap, sampler2D dataMap, sampler2D infoMap, int k) {
     vec2 q = regionUv();
     vec4 own = texelFetch(colourMap, texelOf(colourMap, q), 0);
-    vec4 shown = k == m_mergedLayer ? texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0) : own;
+    vec4 shown = k == m_mergedLayer ? texelFetch(_MainTex, ivec2(gl_FragCoord.xy) - ivec2(m_mergedAt), 0) : own;
     vec4 data = texelFetch(dataMap, texelOf(dataMap, q), 0);
     vec4 info = texelFetch(infoMap, texelOf(infoMap, q), 0);
     // Mode 0 with m_a 1 and no thickness: a plain cover by coverage.
