@@ -118,12 +118,15 @@ bool bufferTemp::newSheet(int width, int height, std::string_view noteTitle) {
 
 std::optional<bufferTemp::NewSheet> bufferTemp::makeNewSheet(int width, int height, std::string_view noteTitle) {
     NewSheet made{makeSheetTargets(width, height), std::make_shared<DrawLayer>(), nullptr, width, height};
-    made.firstLayer->layer = sheetTarget(width, height, true);
-    made.firstLayer->data = sheetTarget(width, height, true);
-    made.firstLayer->info = sheetTarget(width, height, true);
+    // The first layer is blank: it gets its targets with the first paint.
+    if (!s_storageOnDemand) {
+        made.firstLayer->layer = sheetTarget(width, height, true);
+        made.firstLayer->data = sheetTarget(width, height, true);
+        made.firstLayer->info = sheetTarget(width, height, true);
+    }
     made.heightScratch = sheetTarget(240, 240, false);
     const DrawLayer& first = *made.firstLayer;
-    if (made.targets.complete() && first.layer && first.data && first.info && made.heightScratch) return made;
+    if (made.targets.complete() && (s_storageOnDemand || first.hasStorage()) && made.heightScratch) return made;
     platform::logError("new sheet ", width, " x ", height, ": no memory for its targets; the painting stays as it is");
     showText(getString(noteTitle) + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " +
              getString("reason_memory"));
@@ -414,8 +417,8 @@ void bufferTemp::newSheetFromDialog() {
     reDraw(0);
     if (m_ui) m_ui->setActive(false);
     if (DrawLayer* current = currentLayer()) {
-        if (m_paperInfo_bak) platform::copyTexture(*current->layer, *m_paperInfo_bak);
-        if (m_paperInfo) platform::copyTexture(*current->info, *m_paperInfo);
+        copyPlane(current->layer, m_paperInfo_bak.get(), kBlankColour);
+        copyPlane(current->info, m_paperInfo.get(), kBlankInfo);
     }
 }
 
