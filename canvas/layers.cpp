@@ -210,9 +210,11 @@ bool bufferTemp::ensureStorage(DrawLayer& l) {
         platform::logError("layer ", l.index, ": no memory for its ", w, " x ", h, " targets");
         return false;
     }
-    fillTarget(colour.get(), kBlankColour);
-    fillTarget(height.get(), kBlankHeight);
-    fillTarget(info.get(), kBlankInfo);
+    // Cleared rather than drawn: the blank values are whole steps, which a clear stores exactly
+    // as the fill does, and on a software renderer it costs a fraction of a drawn fill. A new
+    // target is cleared to the blank height already.
+    colour->clear(kBlankColour);
+    info->clear(kBlankInfo);
     l.layer = std::move(colour);
     l.data = std::move(height);
     l.info = std::move(info);
