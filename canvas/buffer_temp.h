@@ -557,9 +557,9 @@ public:
     // and the note "noteTitle: W x H: Not enough memory" shows; false then.
     bool newSheet(int width, int height, std::string_view noteTitle = "New Canvas");
     // The targets of a sheet of a size, all made together: the canvas-size working copies and
-    // paint information, the colour buffers, and the CPU images beside them.
+    // paint information, the colour buffers, and the CPU image beside them.
     struct SheetTargets {
-        std::shared_ptr<platform::CpuImage> mat_e, texCopy;
+        std::shared_ptr<platform::CpuImage> texCopy;
         std::shared_ptr<platform::RenderTarget> tempBuffer, tempBufferHeight, colorBuffer, m_colorBuffer, texture,
             texture_t, tex_t, layer, buffer_layer, m_paperInfo, m_paperInfo_t, m_paperInfo_copy, m_paperInfo_bak;
         bool complete() const;
@@ -644,6 +644,9 @@ public:
     // Where saved artworks and PNG exports go on this platform.
     std::string artworkFolder() const;
     std::string exportFolder() const;
+    // The size of the sheet's targets (m_width x m_height once they exist).
+    int sheetWidth() const { return texture ? texture->width() : m_width; }
+    int sheetHeight() const { return texture ? texture->height() : m_height; }
     // A render target's pixels (read straight from it), and canvas-size pixels into a target.
     platform::Bytes targetPixels(const std::shared_ptr<platform::RenderTarget>& target);
     void uploadPixels(const platform::Bytes& pixels, const std::shared_ptr<platform::RenderTarget>& target);
@@ -860,7 +863,9 @@ public:
     std::shared_ptr<platform::Material> m_fillMat;
     std::shared_ptr<platform::CpuImage> m_colorBlend;
     std::shared_ptr<platform::CpuImage> mat_a;
-    std::shared_ptr<platform::CpuImage> mat_e;
+    // Canvas-size pixels on their way to a target: made for an upload and kept while a load
+    // uploads layer after layer (uploadPixels), then let go.
+    std::shared_ptr<platform::CpuImage> m_uploadStaging;
     std::shared_ptr<platform::ComputeProgram> m_shader;
     int m_shader_id = 0;
     int draw_shader = 0;

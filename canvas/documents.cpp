@@ -123,14 +123,14 @@ std::string bufferTemp::exportFolder() const {
 // A render target's pixels, read straight into the bytes returned (not through the canvas image,
 // which would hold a copy of them besides).
 Bytes bufferTemp::targetPixels(const std::shared_ptr<RenderTarget>& target) {
-    if (!target || !mat_e) return {};
+    if (!target || !texture) return {};
     return platform::readTexture(*target).pixels;
 }
 
 Bytes bufferTemp::planePixels(const std::shared_ptr<RenderTarget>& plane, platform::Color blank) {
     if (plane) return targetPixels(plane);
-    if (!mat_e) return {};
-    return filledPixels(mat_e->width(), mat_e->height(), blank);
+    if (!texture) return {};
+    return filledPixels(sheetWidth(), sheetHeight(), blank);
 }
 
 Bytes bufferTemp::filledPixels(int width, int height, platform::Color colour) {
@@ -162,13 +162,22 @@ bool blankRecord(const ArtworkLayer& record) {
 
 }  // namespace
 
-// Plain pixels of the canvas size into a target.
+// Plain pixels of the canvas size into a target, through the staging image.
 void bufferTemp::uploadPixels(const Bytes& pixels, const std::shared_ptr<RenderTarget>& target) {
-    if (!target || !mat_e) return;
-    platform::Image image(m_width, m_height);
+    if (!target || !texture) return;
+    platform::Image image(sheetWidth(), sheetHeight());
     if (pixels.size() != image.pixels.size()) return;
     image.pixels = pixels;
-    if (mat_e->setPixels(image)) platform::copyTexture(*mat_e, *target);
+    if (!m_uploadStaging || m_uploadStaging->width() != image.width || m_uploadStaging->height() != image.height) {
+        m_uploadStaging.reset();
+        auto made = CpuImage::create(image.width, image.height);
+        if (!made) {
+            platform::logError("upload ", image.width, " x ", image.height, ": ", made.message());
+            return;
+        }
+        m_uploadStaging = *made;
+    }
+    if (m_uploadStaging->setPixels(image)) platform::copyTexture(*m_uploadStaging, *target);
 }
 
 // [SECTION] The save task ----------------------------------------------------------------------
@@ -430,9 +439,6 @@ bool bufferTemp::loadArtwork() {
     m_sysInfo._paper_grain_scale = h.paperGrainScale;
     m_sysInfo.m_paper_scale = h.paperScale;
 
-    // The previews go only as far as the CPU image.
-    uploadPixels(artwork.preview, nullptr);
-
     // The layers, bottom first.
     for (ArtworkLayer& record : artwork.layers) {
         m_button_t = 0;
@@ -458,7 +464,8 @@ bool bufferTemp::loadArtwork() {
         if (m_canvasType >= 1) saveLayer(*added);
     }
 
-    // The painting drawn and the first layer current.
+    // The painting drawn and the first layer current; the staging image goes with the load.
+    m_uploadStaging.reset();
     reDraw(0);
     layer_id = 0;
     if (DrawLayer* first = currentLayer()) {

@@ -46,11 +46,8 @@ struct CanvasSize {
     int height = 0;
 };
 
-// Layers have the size of the canvas image, which is m_width x m_height once it exists.
-CanvasSize canvasSize(const bufferTemp& engine) {
-    if (engine.mat_e) return {engine.mat_e->width(), engine.mat_e->height()};
-    return {engine.m_width, engine.m_height};
-}
+// Layers have the size of the sheet's targets.
+CanvasSize canvasSize(const bufferTemp& engine) { return {engine.sheetWidth(), engine.sheetHeight()}; }
 
 // Three new targets holding copies of the source's colour, height and info, or false (and
 // nothing made) when the GPU cannot make them. A source without targets gives a copy without.

@@ -37,7 +37,7 @@ bool bufferTemp::SheetTargets::complete() const {
     for (const auto* t : {&tempBuffer, &tempBufferHeight, &colorBuffer, &m_colorBuffer, &texture, &texture_t, &tex_t,
                           &layer, &buffer_layer, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_copy, &m_paperInfo_bak})
         if (!*t) return false;
-    return mat_e && texCopy;
+    return texCopy != nullptr;
 }
 
 namespace {
@@ -65,7 +65,6 @@ std::shared_ptr<platform::CpuImage> sheetImage(int width, int height) {
 
 bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
     SheetTargets t;
-    t.mat_e = sheetImage(w, h);
     t.texCopy = sheetImage(240, 240);
     t.tempBuffer = sheetTarget(w, h, false);
     t.tempBufferHeight = sheetTarget(w, h, true);
@@ -85,7 +84,7 @@ bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
 }
 
 void bufferTemp::useSheetTargets(SheetTargets&& made) {
-    mat_e = std::move(made.mat_e);
+    m_uploadStaging.reset();
     texCopy = std::move(made.texCopy);
     tempBuffer = std::move(made.tempBuffer);
     tempBufferHeight = std::move(made.tempBufferHeight);

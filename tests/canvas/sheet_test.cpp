@@ -174,7 +174,7 @@ TEST(Sheet, ANewSheetThatCannotMakeEveryTargetKeepsTheOldSheet) {
         EXPECT_EQ(c.m_layerInfoList.size(), history);
         EXPECT_EQ(c.texture, texture);
         EXPECT_EQ(c.m_paperInfo, paperInfo);
-        EXPECT_EQ(c.mat_e->width(), width);
+        EXPECT_EQ(c.sheetWidth(), width);
         EXPECT_NE(c.str.find("New Canvas"), std::string::npos) << c.str;
         EXPECT_NE(c.str.find("Not enough memory"), std::string::npos) << c.str;
     }
