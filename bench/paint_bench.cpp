@@ -288,6 +288,8 @@ void BM_FullRecomposite(benchmark::State& state) {
         c.m_button_t = 0;
         c.addLayer();
     }
+    // Painted layers, each with its targets (a blank layer composites as a 1 x 1 stand-in).
+    for (const auto& l : c.m_layerList) c.ensureStorage(*l);
     // The first pass builds the programs it needs; that is not the recomposite's cost.
     c.fullRecomposite();
     platform::gpu::finish();
@@ -309,6 +311,37 @@ void BM_FullRecomposite(benchmark::State& state) {
     state.counters["copies_per_layer"] = perRecomposite / (copy * static_cast<double>(c.m_layerList.size()));
 }
 BENCHMARK(BM_FullRecomposite)->ArgName("layers")->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start of a stroke and its first segment (tip 67) on a 4000 x 2500 sheet: on a layer that
+// has its targets (0), and on a blank one that gets them there (1).
+void BM_FirstSegment(benchmark::State& state) {
+    Painting painting(4000, 2500);
+    if (!painting.error().empty()) {
+        state.SkipWithError(painting.error().c_str());
+        return;
+    }
+    bufferTemp& c = painting.canvas();
+    const bool blank = state.range(0) == 1;
+    gesso::DrawLayer& l = *c.currentLayer();
+    c.ensureStorage(l);
+    painting.startStroke(800, 1200, 67);
+    painting.segment(40);
+    platform::gpu::finish();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (blank) {
+            l.layer.reset();
+            l.data.reset();
+            l.info.reset();
+        }
+        platform::gpu::finish();
+        state.ResumeTiming();
+        painting.startStroke(800, 1200, 67);
+        painting.segment(40);
+        platform::gpu::finish();
+    }
+}
+BENCHMARK(BM_FirstSegment)->ArgName("blank")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One copy of a 4000 x 2500 target, the unit of the recomposite's budget.
 void BM_FullCanvasCopy(benchmark::State& state) {

@@ -72,7 +72,9 @@ struct MsgClass {
     std::shared_ptr<DrawPoint> obj;
 };
 
-// A layer: its colour, paint height and paint information, each a canvas-size target.
+// A layer: its colour, paint height and paint information, each a canvas-size target. A blank
+// layer has none of them until something is written into it (bufferTemp::ensureStorage); every
+// reader takes a layer without them as the blank layer it stands for.
 struct DrawLayer {
     std::shared_ptr<platform::RenderTarget> layer;
     std::shared_ptr<platform::RenderTarget> data;
@@ -86,6 +88,7 @@ struct DrawLayer {
     // history record keeps (records only).
     std::shared_ptr<LayerTrack> track;
     std::shared_ptr<TileStep> step;
+    bool hasStorage() const { return layer && data && info; }
 };
 
 class bufferTemp;
@@ -480,6 +483,25 @@ public:
     void findKernels();
     // The current layer, or nullptr when layer_id is not an index of the stack.
     DrawLayer* currentLayer();
+    // The layer's three targets, made blank when it has none yet: called where a write into a
+    // layer starts (a stroke, a fill, an import, a restore). False, logged, when the GPU cannot
+    // make them; the layer then stays as it was.
+    bool ensureStorage(DrawLayer& l);
+    // The stroke's layer gets its targets before the first dab; a stroke of the compute kernels
+    // gives them to every layer, whose kernels read each layer at the canvas's pixels. False
+    // when the current layer has no targets and cannot get them.
+    bool prepareStrokeLayers();
+    // For tests and comparisons: false gives every layer its targets as it is made, as before
+    // blank layers waited for their first paint.
+    static inline bool s_storageOnDemand = true;
+    // A layer's target copied into dst, or dst filled with what a blank layer holds there.
+    void copyPlane(const std::shared_ptr<platform::RenderTarget>& plane, platform::RenderTarget* dst,
+                   platform::Color blank);
+    // A layer's target's pixels, or the canvas-size pixels a blank layer holds there.
+    platform::Bytes planePixels(const std::shared_ptr<platform::RenderTarget>& plane, platform::Color blank);
+    // Pixels of a target filled with the colour, as they read back: each channel to the nearest of
+    // 256 steps.
+    static platform::Bytes filledPixels(int width, int height, platform::Color colour);
     static constexpr platform::Color kBlankColour{1, 1, 1, 0};
     static constexpr platform::Color kBlankHeight{0, 0, 0, 0};
     static constexpr platform::Color kBlankInfo{1, 1, 0, 1};
@@ -511,8 +533,9 @@ public:
     std::size_t historyBytes() const;
     // The history's budget in bytes, from the settings.
     std::size_t historyBudget() const;
-    // The snapshot record k stands for, put together in the tiles of the places into dest.
-    void restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest);
+    // The snapshot record k stands for, put together in the tiles of the places into dest. A dest
+    // without targets gets them only when one of the places holds paint; false when it cannot.
+    bool restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest);
     TilePool m_tilePool;
     TileTriple m_blankTiles;
     // The full recomposite: texture filled with the paper colour, then every layer from the bottom.
@@ -534,9 +557,9 @@ public:
     // and the note "noteTitle: W x H: Not enough memory" shows; false then.
     bool newSheet(int width, int height, std::string_view noteTitle = "New Canvas");
     // The targets of a sheet of a size, all made together: the canvas-size working copies and
-    // paint information, the colour buffers, and the CPU images beside them.
+    // paint information, the colour buffers, and the CPU image beside them.
     struct SheetTargets {
-        std::shared_ptr<platform::CpuImage> mat_e, texCopy;
+        std::shared_ptr<platform::CpuImage> texCopy;
         std::shared_ptr<platform::RenderTarget> tempBuffer, tempBufferHeight, colorBuffer, m_colorBuffer, texture,
             texture_t, tex_t, layer, buffer_layer, m_paperInfo, m_paperInfo_t, m_paperInfo_copy, m_paperInfo_bak;
         bool complete() const;
@@ -555,7 +578,8 @@ public:
     };
     std::optional<NewSheet> makeNewSheet(int width, int height, std::string_view noteTitle);
     void replaceSheet(NewSheet&& made);
-    // For tests: how many more sheet targets (makeSheetTargets and a new sheet's first layer) may
+    // For tests: how many more sheet targets (makeSheetTargets, and a new sheet's first layer when
+    // layers get their targets at once) may
     // be made before each further one fails as if the GPU had no memory; -1 for no such limit.
     static inline int s_sheetTargetsLeft = -1;
     // The surface tiles of this canvas object go (those of other canvases stay); "map" is reset.
@@ -620,6 +644,9 @@ public:
     // Where saved artworks and PNG exports go on this platform.
     std::string artworkFolder() const;
     std::string exportFolder() const;
+    // The size of the sheet's targets (m_width x m_height once they exist).
+    int sheetWidth() const { return texture ? texture->width() : m_width; }
+    int sheetHeight() const { return texture ? texture->height() : m_height; }
     // A render target's pixels (read straight from it), and canvas-size pixels into a target.
     platform::Bytes targetPixels(const std::shared_ptr<platform::RenderTarget>& target);
     void uploadPixels(const platform::Bytes& pixels, const std::shared_ptr<platform::RenderTarget>& target);
@@ -836,7 +863,9 @@ public:
     std::shared_ptr<platform::Material> m_fillMat;
     std::shared_ptr<platform::CpuImage> m_colorBlend;
     std::shared_ptr<platform::CpuImage> mat_a;
-    std::shared_ptr<platform::CpuImage> mat_e;
+    // Canvas-size pixels on their way to a target: made for an upload and kept while a load
+    // uploads layer after layer (uploadPixels), then let go.
+    std::shared_ptr<platform::CpuImage> m_uploadStaging;
     std::shared_ptr<platform::ComputeProgram> m_shader;
     int m_shader_id = 0;
     int draw_shader = 0;
@@ -871,7 +900,7 @@ public:
     void aimLight();
     // "add_layer": a blank layer on top, made current, with its history record.
     void addLayer();
-    // A layer whose three targets are made put on top of the stack: filled blank, made current,
+    // A layer put on top of the stack: its targets (when it has them) filled blank, made current,
     // with its history record.
     void pushLayer(const std::shared_ptr<DrawLayer>& added);
 

@@ -67,14 +67,6 @@ int integerPart(float v) {
     return static_cast<int>(v);
 }
 
-// The layers of the stack that have all three targets, bottom first.
-std::vector<const DrawLayer*> completeLayers(const std::vector<std::shared_ptr<DrawLayer>>& stack) {
-    std::vector<const DrawLayer*> complete;
-    for (const auto& l : stack)
-        if (l && l->layer && l->data && l->info) complete.push_back(l.get());
-    return complete;
-}
-
 }  // namespace
 
 int pickUpSize(float drawWidthStart, float drawWidth, float size) {
@@ -84,7 +76,41 @@ int pickUpSize(float drawWidthStart, float drawWidth, float size) {
 DrawLayer* DabRenderer::current() const {
     const int id = m_canvas.currentLayer;
     if (id < 0 || id >= static_cast<int>(m_canvas.layers.size())) return nullptr;
-    return m_canvas.layers[static_cast<std::size_t>(id)].get();
+    DrawLayer* l = m_canvas.layers[static_cast<std::size_t>(id)].get();
+    return l && l->hasStorage() ? l : nullptr;
+}
+
+const DrawLayer* DabRenderer::blankLayer() {
+    if (!m_blankLayer) {
+        auto blank = std::make_shared<DrawLayer>();
+        blank->layer = bufferTemp::makeTarget(1, 1);
+        blank->data = bufferTemp::makeTarget(1, 1);
+        blank->info = bufferTemp::makeTarget(1, 1);
+        if (!blank->hasStorage()) return nullptr;
+        // Copied in rather than drawn: it may be made between the passes of a segment, whose
+        // scissor and materials stay as they are.
+        for (const auto& [target, value] : {std::pair{blank->layer.get(), bufferTemp::kBlankColour},
+                                            std::pair{blank->data.get(), bufferTemp::kBlankHeight},
+                                            std::pair{blank->info.get(), bufferTemp::kBlankInfo}}) {
+            platform::Image texel(1, 1);
+            texel.pixels = bufferTemp::filledPixels(1, 1, value);
+            auto image = CpuImage::fromImage(texel);
+            if (!image) return nullptr;
+            platform::copyTexture(**image, *target);
+        }
+        m_blankLayer = std::move(blank);
+    }
+    return m_blankLayer.get();
+}
+
+std::vector<const DrawLayer*> DabRenderer::compositeStack() {
+    std::vector<const DrawLayer*> stack;
+    for (const auto& l : m_canvas.layers) {
+        if (!l) continue;
+        const DrawLayer* shown = l->hasStorage() ? l.get() : blankLayer();
+        if (shown) stack.push_back(shown);
+    }
+    return stack;
 }
 
 void DabRenderer::fillTarget(RenderTarget* target, Color colour, std::optional<platform::PixelRect> viewport) {
@@ -567,7 +593,7 @@ void DabRenderer::heightStep(const WorkRegion& r, int brushCoverMode) {
         if (c.tex_t) blitInMode(c.buffer_layer.get(), *c.tex_t, L, LayerMode::OverlapHeight);
         gpu::setScissor(std::nullopt);
         copyRegion(c.tex_t.get(), r.x, r.y, r.w, r.h, c.texCopyHeight.get(), 0, 0);
-    } else if (c.tex_t && completeLayers(c.layers).empty()) {
+    } else if (c.tex_t && compositeStack().empty()) {
         // With layers to composite, the region composite writes the whole region of tex_t.
         blitInMode(c.texture_t.get(), *c.tex_t, L, LayerMode::Copy);
     }
@@ -617,7 +643,8 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
     int currentInStack = -1;
     for (std::size_t i = 0; i < c.layers.size(); ++i) {
         const DrawLayer* l = c.layers[i].get();
-        if (!l || !l->layer || !l->data || !l->info) continue;
+        if (l && !l->hasStorage()) l = blankLayer();
+        if (!l) continue;
         if (static_cast<int>(i) == c.currentLayer) currentInStack = static_cast<int>(stack.size());
         stack.push_back(l);
     }
@@ -915,8 +942,7 @@ void compositeLayersPass(platform::Material& m, std::span<const DrawLayer* const
 
 void DabRenderer::fullRecomposite() {
     // The composite pass starts from the paper colour itself: only an empty stack needs the fill.
-    if (!m_canvas.layerMaterial || completeLayers(m_canvas.layers).empty())
-        fillTarget(m_canvas.texture.get(), m_canvas.paperColour);
+    if (!m_canvas.layerMaterial || compositeStack().empty()) fillTarget(m_canvas.texture.get(), m_canvas.paperColour);
     recompositeLayers();
 }
 
@@ -928,7 +954,7 @@ void DabRenderer::fullRecomposite() {
 void DabRenderer::recompositeLayers() {
     DabCanvas& c = m_canvas;
     if (!c.layerMaterial || !c.texture || !c.texture_t || !c.tex_t || !c.layer || !c.m_paperInfo) return;
-    const std::vector<const DrawLayer*> stack = completeLayers(c.layers);
+    const std::vector<const DrawLayer*> stack = compositeStack();
     if (stack.empty()) return;
     const std::size_t passes = (stack.size() + kCompositeLayers - 1) / kCompositeLayers;
     if (passes > 1 && !c.buffer_layer) {

@@ -219,13 +219,21 @@ public:
     // 4-byte images: 2^21 pixels are 72 MiB).
     static constexpr long long kScratchPoolPixels = 1LL << 21;
 
+    // What a layer without targets composites and shows as: 1 x 1 targets of a blank layer's
+    // colour, height and info (the composite reads a layer's texel clamped to its size).
+    const DrawLayer* blankLayer();
+
     // Told of every rectangle of the current layer that a segment or a compute dab writes.
     void setLayerChangeListener(std::function<void(const WorkRegion&)> listener) {
         m_layerChanged = std::move(listener);
     }
 
 private:
+    // The current layer when it has its targets (a stroke gives them first), or nullptr.
     DrawLayer* current() const;
+    // The stack as the composites take it, bottom first: a layer without targets as blankLayer().
+    std::vector<const DrawLayer*> compositeStack();
+    std::shared_ptr<DrawLayer> m_blankLayer;
     // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
     // write-back and the region composite read them; earlier passes copy them on for the next.
     void flushDabs(bool last = false);

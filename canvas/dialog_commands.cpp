@@ -321,7 +321,11 @@ void bufferTemp::updateLayerThumbnails() {
         if (!thumb) continue;
         thumb->m_id = "layer:" + std::to_string(i);
         if (!thumb->m_picture) continue;
-        if (thumb->m_colour) thumb->m_colour->setTexture(entry.layer);
+        // A layer without targets shows as the blank layer it stands for.
+        if (thumb->m_colour) {
+            const DrawLayer* blank = entry.hasStorage() ? nullptr : dabRenderer().blankLayer();
+            thumb->m_colour->setTexture(entry.hasStorage() ? entry.layer : blank ? blank->layer : nullptr);
+        }
         const float scale = static_cast<int>(i) == layer_id ? 1.1f : 1.0f;
         thumb->m_picture->setScale({scale, scale});
         thumb->m_picture->setSizeDelta({kSide, kSide});

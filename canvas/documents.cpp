@@ -123,17 +123,61 @@ std::string bufferTemp::exportFolder() const {
 // A render target's pixels, read straight into the bytes returned (not through the canvas image,
 // which would hold a copy of them besides).
 Bytes bufferTemp::targetPixels(const std::shared_ptr<RenderTarget>& target) {
-    if (!target || !mat_e) return {};
+    if (!target || !texture) return {};
     return platform::readTexture(*target).pixels;
 }
 
-// Plain pixels of the canvas size into a target.
+Bytes bufferTemp::planePixels(const std::shared_ptr<RenderTarget>& plane, platform::Color blank) {
+    if (plane) return targetPixels(plane);
+    if (!texture) return {};
+    return filledPixels(sheetWidth(), sheetHeight(), blank);
+}
+
+Bytes bufferTemp::filledPixels(int width, int height, platform::Color colour) {
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    const std::uint8_t texel[4] = {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
+    Bytes pixels(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(texel, texel + 4, pixels.begin() + i);
+    return pixels;
+}
+
+namespace {
+
+// Whether canvas-size pixels are all the one texel a blank layer holds.
+bool allTexel(const Bytes& pixels, const std::uint8_t (&texel)[4]) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i] != texel[0] || pixels[i + 1] != texel[1] || pixels[i + 2] != texel[2] ||
+            pixels[i + 3] != texel[3])
+            return false;
+    return pixels.size() % 4 == 0;
+}
+
+// A layer of a file that holds a blank layer's pixels in all three images.
+bool blankRecord(const ArtworkLayer& record) {
+    static constexpr std::uint8_t colour[4] = {255, 255, 255, 0};
+    static constexpr std::uint8_t height[4] = {0, 0, 0, 0};
+    static constexpr std::uint8_t info[4] = {255, 255, 0, 255};
+    return allTexel(record.colour, colour) && allTexel(record.data, height) && allTexel(record.info, info);
+}
+
+}  // namespace
+
+// Plain pixels of the canvas size into a target, through the staging image.
 void bufferTemp::uploadPixels(const Bytes& pixels, const std::shared_ptr<RenderTarget>& target) {
-    if (!target || !mat_e) return;
-    platform::Image image(m_width, m_height);
+    if (!target || !texture) return;
+    platform::Image image(sheetWidth(), sheetHeight());
     if (pixels.size() != image.pixels.size()) return;
     image.pixels = pixels;
-    if (mat_e->setPixels(image)) platform::copyTexture(*mat_e, *target);
+    if (!m_uploadStaging || m_uploadStaging->width() != image.width || m_uploadStaging->height() != image.height) {
+        m_uploadStaging.reset();
+        auto made = CpuImage::create(image.width, image.height);
+        if (!made) {
+            platform::logError("upload ", image.width, " x ", image.height, ": ", made.message());
+            return;
+        }
+        m_uploadStaging = *made;
+    }
+    if (m_uploadStaging->setPixels(image)) platform::copyTexture(*m_uploadStaging, *target);
 }
 
 // [SECTION] The save task ----------------------------------------------------------------------
@@ -184,9 +228,10 @@ platform::Task bufferTemp::OnShow(int type) {
         const DrawLayer& l = *layers[static_cast<std::size_t>(index)];
         record.gloss = m_sysInfo.m_smoothess;
         record.metallic = m_sysInfo._metallic;
-        record.colour = targetPixels(l.layer);
-        record.data = targetPixels(l.data);
-        record.info = targetPixels(l.info);
+        // A layer without targets is written as the blank layer it stands for.
+        record.colour = planePixels(l.layer, kBlankColour);
+        record.data = planePixels(l.data, kBlankHeight);
+        record.info = planePixels(l.info, kBlankInfo);
         return {};
     };
 
@@ -394,32 +439,39 @@ bool bufferTemp::loadArtwork() {
     m_sysInfo._paper_grain_scale = h.paperGrainScale;
     m_sysInfo.m_paper_scale = h.paperScale;
 
-    // The previews go only as far as the CPU image.
-    uploadPixels(artwork.preview, nullptr);
-
     // The layers, bottom first.
     for (ArtworkLayer& record : artwork.layers) {
         m_button_t = 0;
         onButton("add_layer");
         DrawLayer* added = m_layerList.empty() ? nullptr : m_layerList.back().get();
         if (!added) break;
+        // A blank layer of the file stays without targets until it is painted.
+        const bool blank =
+            s_storageOnDemand &&
+            record.colour.size() == static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height) * 4 &&
+            blankRecord(record);
+        if (!blank && !ensureStorage(*added)) {
+            showText(getString("Cannot open") + ": " + getString("reason_memory"));
+            break;
+        }
         uploadPixels(record.colour, added->layer);
         uploadPixels(record.data, texture_t);
         uploadPixels(record.data, tex_t);
         uploadPixels(record.data, added->data);
         // Every sheet keeps the paint's gloss and metal in the layer's info.
         uploadPixels(record.info, added->info);
-        layerChanged(*added);
+        if (!blank) layerChanged(*added);
         if (m_canvasType >= 1) saveLayer(*added);
     }
 
-    // The painting drawn and the first layer current.
+    // The painting drawn and the first layer current; the staging image goes with the load.
+    m_uploadStaging.reset();
     reDraw(0);
     layer_id = 0;
     if (DrawLayer* first = currentLayer()) {
-        platform::copyTexture(*first->layer, *layer);
-        platform::copyTexture(*first->layer, *m_paperInfo_bak);
-        platform::copyTexture(*first->data, *tempBufferHeight);
+        copyPlane(first->layer, layer.get(), kBlankColour);
+        copyPlane(first->layer, m_paperInfo_bak.get(), kBlankColour);
+        copyPlane(first->data, tempBufferHeight.get(), kBlankHeight);
     }
     return true;
 }
@@ -642,6 +694,11 @@ platform::Task bufferTemp::loadImage(std::string path) {
     }
     if (!newSheet(image.width, image.height, "Cannot open")) co_return;
     if (!m_layerList.empty()) {
+        // The picture is the first layer's paint.
+        if (!ensureStorage(*m_layerList[0])) {
+            showText(getString("Cannot open") + ": " + getString("reason_memory"));
+            co_return;
+        }
         auto upload = CpuImage::fromImage(image);
         if (upload) platform::copyTexture(**upload, *m_layerList[0]->layer);
     }
@@ -845,13 +902,20 @@ platform::Task bufferTemp::drawImage(int /*unused*/) {
         const std::string colourFile = replacedSuffix(m_drawPath, ".json", ".png");
         const std::string reliefFile = replacedSuffix(m_drawPath, ".json", "Info.bytes");
         if (!colourFile.empty() && !m_layerList.empty()) {
-            auto write = [](const std::string& path, const std::shared_ptr<RenderTarget>& t) {
-                if (!t) return;
-                if (auto png = platform::encodePng(platform::readTexture(*t)))
+            auto write = [](const std::string& path, const platform::Image& image) {
+                if (image.empty()) return;
+                if (auto png = platform::encodePng(image))
                     if (platform::Status w = platform::writeFile(path, *png); !w) platform::logWarning(w.message());
             };
-            write(colourFile, m_layerList[0]->layer);
-            write(reliefFile, tex_t);
+            // A stroke that painted nothing left the layer without targets: its picture is blank.
+            const std::shared_ptr<RenderTarget>& painted = m_layerList[0]->layer;
+            platform::Image colour(m_width, m_height);
+            if (painted)
+                colour = platform::readTexture(*painted);
+            else
+                colour.pixels = planePixels(nullptr, kBlankColour);
+            write(colourFile, colour);
+            if (tex_t) write(reliefFile, platform::readTexture(*tex_t));
             platform::logDebug("save png", reliefFile);
         }
         showReplayPaper(0.125f, 0.05f, 1.0f, 0.2f);

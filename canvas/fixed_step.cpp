@@ -96,16 +96,19 @@ void bufferTemp::dryingPass() {
     DrawLayer* current = currentLayer();
     if (!current || !m_layerMat || !buffer_layer) return;
     platform::Material& L = *m_layerMat;
-    L.setFloat("light_x", 1.0f / static_cast<float>(m_width));
-    L.setFloat("light_y", 1.0f / static_cast<float>(m_height));
-    L.setTexture("heightMap", current->data);
-    L.setTexture("old_heightMap", m_paperInfo_t);
-    blitInMode(current->layer.get(), *buffer_layer, L, LayerMode::SpreadColour);
-    platform::copyTexture(*buffer_layer, *current->layer);
+    // A layer without targets is blank, which the spread leaves blank.
+    if (current->hasStorage()) {
+        L.setFloat("light_x", 1.0f / static_cast<float>(m_width));
+        L.setFloat("light_y", 1.0f / static_cast<float>(m_height));
+        L.setTexture("heightMap", current->data);
+        L.setTexture("old_heightMap", m_paperInfo_t);
+        blitInMode(current->layer.get(), *buffer_layer, L, LayerMode::SpreadColour);
+        platform::copyTexture(*buffer_layer, *current->layer);
 
-    blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
-    platform::copyTexture(*buffer_layer, *current->data);
-    layerChanged(*current);
+        blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
+        platform::copyTexture(*buffer_layer, *current->data);
+        layerChanged(*current);
+    }
 
     if (m_shader && m_shader_id >= 0 && m_paperInfo_t && layer) {
         m_shader->setTexture(m_shader_id, "data", m_paperInfo_t);

@@ -46,23 +46,21 @@ struct CanvasSize {
     int height = 0;
 };
 
-// Layers have the size of the canvas image, which is m_width x m_height once it exists.
-CanvasSize canvasSize(const bufferTemp& engine) {
-    if (engine.mat_e) return {engine.mat_e->width(), engine.mat_e->height()};
-    return {engine.m_width, engine.m_height};
-}
+// Layers have the size of the sheet's targets.
+CanvasSize canvasSize(const bufferTemp& engine) { return {engine.sheetWidth(), engine.sheetHeight()}; }
 
 // Three new targets holding copies of the source's colour, height and info, or false (and
-// nothing made) when the GPU cannot make them.
+// nothing made) when the GPU cannot make them. A source without targets gives a copy without.
 bool copyTargets(const DrawLayer& source, DrawLayer& dest, int width, int height, Access access) {
+    if (!source.hasStorage()) return true;
     const bool randomWrite = access == Access::RandomWrite;
     auto colour = bufferTemp::makeTarget(width, height, randomWrite);
     auto heightCopy = bufferTemp::makeTarget(width, height, randomWrite);
     auto info = bufferTemp::makeTarget(width, height, randomWrite);
     if (!colour || !heightCopy || !info) return false;
-    if (source.layer) platform::copyTexture(*source.layer, *colour);
-    if (source.data) platform::copyTexture(*source.data, *heightCopy);
-    if (source.info) platform::copyTexture(*source.info, *info);
+    platform::copyTexture(*source.layer, *colour);
+    platform::copyTexture(*source.data, *heightCopy);
+    platform::copyTexture(*source.info, *info);
     dest.layer = std::move(colour);
     dest.data = std::move(heightCopy);
     dest.info = std::move(info);
@@ -151,6 +149,37 @@ void releaseTiles(TilePool& pool, std::map<int, TileTriple>& tiles) {
     tiles.clear();
 }
 
+// Where the snapshot of record k takes a place of the layer from: the newest record of the layer
+// at or before k that holds the place, then the base. Neither a tile nor a whole layer's targets
+// (a dropped layer that had none) means the blank layer.
+struct PlaceSource {
+    const TileTriple* tiles = nullptr;
+    TileTriple whole;
+    bool blank() const { return !tiles && !whole.colour; }
+};
+
+PlaceSource placeSource(const std::vector<std::shared_ptr<DrawLayer>>& records, int k, const LayerTrack& track,
+                        int place) {
+    PlaceSource source;
+    for (int j = k; j >= 0; --j) {
+        const DrawLayer& record = *records[static_cast<std::size_t>(j)];
+        if (!ofTrack(record, track)) continue;
+        if (record.step->whole) {
+            source.whole = {record.layer, record.data, record.info, nullptr, -1};
+            return source;
+        }
+        if (auto it = record.step->tiles.find(place); it != record.step->tiles.end()) {
+            source.tiles = &it->second;
+            return source;
+        }
+    }
+    if (auto it = track.base.find(place); it != track.base.end())
+        source.tiles = &it->second;
+    else if (track.wholeBase.colour)
+        source.whole = track.wholeBase;
+    return source;
+}
+
 }  // namespace
 
 // [SECTION] Stack operations
@@ -162,16 +191,52 @@ void bufferTemp::addLayer() {
         showText(getString("layer_limit") + ": " + std::to_string(kMaxArtworkLayers));
         return;
     }
-    const auto [w, h] = canvasSize(*this);
+    // The new layer is blank: it gets its targets when something is first written into it.
     auto added = std::make_shared<DrawLayer>();
-    added->layer = makeTarget(w, h, true);
-    added->data = makeTarget(w, h, true);
-    added->info = makeTarget(w, h, true);
-    if (!added->layer || !added->data || !added->info) {
-        platform::logError("add_layer: no memory for a ", w, " x ", h, " layer");
-        return;
-    }
+    if (!s_storageOnDemand && !ensureStorage(*added)) return;
     pushLayer(added);
+}
+
+bool bufferTemp::ensureStorage(DrawLayer& l) {
+    if (l.hasStorage()) return true;
+    const auto [w, h] = canvasSize(*this);
+    auto colour = makeTarget(w, h, true);
+    auto height = makeTarget(w, h, true);
+    auto info = makeTarget(w, h, true);
+    if (!colour || !height || !info) {
+        platform::logError("layer ", l.index, ": no memory for its ", w, " x ", h, " targets");
+        return false;
+    }
+    // Cleared rather than drawn: the blank values are whole steps, which a clear stores exactly
+    // as the fill does, and on a software renderer it costs a fraction of a drawn fill. A new
+    // target is cleared to the blank height already.
+    colour->clear(kBlankColour);
+    info->clear(kBlankInfo);
+    l.layer = std::move(colour);
+    l.data = std::move(height);
+    l.info = std::move(info);
+    return true;
+}
+
+bool bufferTemp::prepareStrokeLayers() {
+    DrawLayer* current = currentLayer();
+    if (!current) return false;
+    if (!ensureStorage(*current)) {
+        showText(getString("reason_memory"));
+        return false;
+    }
+    if (gpu_draw == 1 && draw_image == 0)
+        for (const auto& l : m_layerList)
+            if (!ensureStorage(*l)) return false;
+    return true;
+}
+
+void bufferTemp::copyPlane(const std::shared_ptr<RenderTarget>& plane, RenderTarget* dst, platform::Color blank) {
+    if (!dst) return;
+    if (plane)
+        platform::copyTexture(*plane, *dst);
+    else
+        fillTarget(dst, blank);
 }
 
 void bufferTemp::pushLayer(const std::shared_ptr<DrawLayer>& added) {
@@ -181,16 +246,18 @@ void bufferTemp::pushLayer(const std::shared_ptr<DrawLayer>& added) {
     const auto [w, h] = canvasSize(*this);
     added->track = newTrack(w, h);
     m_layerList.push_back(added);
-    fillTarget(added->layer.get(), kBlankColour);
-    fillTarget(added->data.get(), kBlankHeight);
-    fillTarget(added->info.get(), kBlankInfo);
+    if (added->hasStorage()) {
+        fillTarget(added->layer.get(), kBlankColour);
+        fillTarget(added->data.get(), kBlankHeight);
+        fillTarget(added->info.get(), kBlankInfo);
+    }
     saveLayer(*added);
     layer_id = static_cast<int>(m_layerList.size()) - 1;
     fillTarget(layer.get(), kBlankColour);
-    if (m_paperInfo_bak) platform::copyTexture(*added->layer, *m_paperInfo_bak);
+    copyPlane(added->layer, m_paperInfo_bak.get(), kBlankColour);
     // The height mirror follows the new layer as well: the first stroke on it bounds its pile-up
     // by the height it starts from, which must be this layer's, not the one below.
-    if (tempBufferHeight) platform::copyTexture(*added->data, *tempBufferHeight);
+    copyPlane(added->data, tempBufferHeight.get(), kBlankHeight);
 }
 
 void bufferTemp::selectLayer(const std::string& command) {
@@ -227,12 +294,14 @@ void bufferTemp::makeLayerCurrent(int index) {
 void bufferTemp::clearLayer() {
     DrawLayer* current = currentLayer();
     if (!current) return;
+    // A layer without targets is blank already: clearing it changes nothing the history keeps.
+    const bool stored = current->hasStorage();
     fillTarget(current->layer.get(), kBlankColour);
     fillTarget(current->data.get(), kBlankHeight);
     fillTarget(tex_t.get(), kBlankHeight);
     fillTarget(texture_t.get(), kBlankHeight);
     fillTarget(current->info.get(), kBlankInfo);
-    layerChanged(*current);
+    if (stored) layerChanged(*current);
     refreshMirrors();
     reDraw(0);
 }
@@ -263,7 +332,7 @@ void bufferTemp::dropLayer() {
 
 void bufferTemp::humidity(float amount) {
     DrawLayer* current = currentLayer();
-    if (!current || !m_fillMat || !tempBufferHeight || !current->data) return;
+    if (!current || !m_fillMat || !tempBufferHeight || !ensureStorage(*current)) return;
     m_fillMat->setFloat("m_rate", amount);
     blitInMode(current->data.get(), *tempBufferHeight, *m_fillMat, FillMode::AddHeight);
     platform::copyTexture(*tempBufferHeight, *current->data);
@@ -288,8 +357,11 @@ void bufferTemp::saveLayer(DrawLayer& source) {
     LayerTrack& track = trackOf(source, w, h);
     auto step = std::make_shared<TileStep>();
     step->track = source.track;
+    // A layer without targets is blank: what it changed is kept as blank tiles, as for a layer
+    // that has them (seldom: a blank layer's changes are no-ops, and a write gives it targets).
+    if (!track.dirty.empty()) ensureStorage(source);
     // Both lists grow together or not at all.
-    if (source.layer && source.data && source.info) {
+    if (source.hasStorage()) {
         for (const int place : track.dirty.places()) {
             TileTriple tiles = m_tilePool.acquire();
             if (!tiles.colour) {
@@ -437,10 +509,18 @@ void bufferTemp::redo() {
     onButton("updateLayer");
 }
 
-void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest) {
+bool bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<int>& places, DrawLayer& dest) {
+    // A layer without targets is blank: it needs them only where the snapshot holds paint.
+    if (!dest.hasStorage()) {
+        const bool blank = std::all_of(places.begin(), places.end(), [&](int place) {
+            return placeSource(m_layerInfoList, k, track, place).blank();
+        });
+        if (blank) return true;
+        if (!ensureStorage(dest)) return false;
+    }
     if (!m_blankTiles.colour) {
         m_blankTiles = m_tilePool.acquire();
-        if (!m_blankTiles.colour) return;
+        if (!m_blankTiles.colour) return false;
         const platform::PixelRect slot{m_blankTiles.x(), m_blankTiles.y(), kHistoryTile, kHistoryTile};
         platform::gpu::setScissor(slot);
         fillTarget(m_blankTiles.colour.get(), kBlankColour);
@@ -450,27 +530,9 @@ void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<
     }
     for (const int place : places) {
         const PlaceRect r = placeRect(track, place);
-        // The newest record of the layer at or before k that holds the place, then the base.
-        const TileTriple* tiles = nullptr;
-        TileTriple whole;
-        bool found = false;
-        for (int j = k; j >= 0 && !found; --j) {
-            const DrawLayer& record = *m_layerInfoList[static_cast<std::size_t>(j)];
-            if (!ofTrack(record, track)) continue;
-            if (record.step->whole) {
-                whole = {record.layer, record.data, record.info, nullptr, -1};
-                found = true;
-            } else if (auto it = record.step->tiles.find(place); it != record.step->tiles.end()) {
-                tiles = &it->second;
-                found = true;
-            }
-        }
-        if (!found) {
-            if (auto it = track.base.find(place); it != track.base.end())
-                tiles = &it->second;
-            else if (track.wholeBase.colour)
-                whole = track.wholeBase;
-        }
+        const PlaceSource source = placeSource(m_layerInfoList, k, track, place);
+        const TileTriple* tiles = source.tiles;
+        const TileTriple& whole = source.whole;
         if (whole.colour) {
             platform::copyTextureRegion(*whole.colour, r.x, r.y, r.w, r.h, *dest.layer, r.x, r.y);
             platform::copyTextureRegion(*whole.data, r.x, r.y, r.w, r.h, *dest.data, r.x, r.y);
@@ -482,6 +544,7 @@ void bufferTemp::restoreTiles(int k, const LayerTrack& track, const std::vector<
         platform::copyTextureRegion(*from.data, from.x(), from.y(), r.w, r.h, *dest.data, r.x, r.y);
         platform::copyTextureRegion(*from.info, from.x(), from.y(), r.w, r.h, *dest.info, r.x, r.y);
     }
+    return true;
 }
 
 void bufferTemp::updateLayer() {
@@ -490,7 +553,6 @@ void bufferTemp::updateLayer() {
         return;
     const DrawLayer& record = *m_layerInfoList[static_cast<std::size_t>(layer_index)];
     const auto& order = m_layerListItem[static_cast<std::size_t>(layer_index)];
-    const auto [w, h] = canvasSize(*this);
 
     std::shared_ptr<DrawLayer> restored;
     if (!record.step) {
@@ -502,28 +564,22 @@ void bufferTemp::updateLayer() {
         TileSet later(track->columns, track->rows);
         for (std::size_t j = static_cast<std::size_t>(layer_index) + 1; j < m_layerInfoList.size(); ++j)
             if (ofTrack(*m_layerInfoList[j], *track)) later.add(placesOf(*m_layerInfoList[j]->step));
-        auto live = std::find_if(m_layerList.begin(), m_layerList.end(), [&](const auto& l) {
-            return l->index == record.index && l->track == track && l->layer && l->data && l->info;
-        });
+        auto live = std::find_if(m_layerList.begin(), m_layerList.end(),
+                                 [&](const auto& l) { return l->index == record.index && l->track == track; });
         if (live != m_layerList.end()) {
             // In place: only the places where the layer may differ from the record.
             TileSet places = track->dirty;
             places.add(later);
-            restoreTiles(layer_index, *track, places.places(), **live);
-            restored = *live;
+            if (restoreTiles(layer_index, *track, places.places(), **live)) restored = *live;
         } else {
+            // A layer the stack lost comes back with targets only when its snapshot holds paint.
             auto made = std::make_shared<DrawLayer>();
             made->index = record.index;
-            made->layer = makeTarget(w, h, true);
-            made->data = makeTarget(w, h, true);
-            made->info = makeTarget(w, h, true);
-            if (made->layer && made->data && made->info) {
-                made->track = track;
-                TileSet all(track->columns, track->rows);
-                all.addAll();
-                restoreTiles(layer_index, *track, all.places(), *made);
-                restored = std::move(made);
-            }
+            made->track = track;
+            if (!s_storageOnDemand && !ensureStorage(*made)) made.reset();
+            TileSet all(track->columns, track->rows);
+            all.addAll();
+            if (made && restoreTiles(layer_index, *track, all.places(), *made)) restored = std::move(made);
         }
         if (restored) track->dirty = later;
     }
@@ -562,12 +618,10 @@ void bufferTemp::updateLayer() {
 
     layer_id = std::clamp(layer_id, 0, std::max(static_cast<int>(m_layerList.size()) - 1, 0));
     refreshMirrors();
-    if (DrawLayer* current = currentLayer(); current && m_paperInfo && current->info)
-        platform::copyTexture(*current->info, *m_paperInfo);
+    if (DrawLayer* current = currentLayer()) copyPlane(current->info, m_paperInfo.get(), kBlankInfo);
     reDraw(0);
     relist_ui();
-    if (DrawLayer* current = currentLayer(); current && layer && current->layer)
-        platform::copyTexture(*current->layer, *layer);
+    if (DrawLayer* current = currentLayer()) copyPlane(current->layer, layer.get(), kBlankColour);
 }
 
 // [SECTION] Recomposite and redraw
@@ -601,6 +655,7 @@ void bufferTemp::reDraw(int) {
     if (canvasMaterial) canvasMaterial->setTexture("_tex", tex_t);
     if (m_target) config_scale(m_target->transform().lossyScale());
 
+    // A current layer without targets leaves the blank mirror.
     fillTarget(layer.get(), kBlankColour);
     if (DrawLayer* current = currentLayer(); current && current->layer && layer &&
                                              current->layer->width() == layer->width() &&
@@ -620,11 +675,9 @@ platform::Task bufferTemp::clear() {
 void bufferTemp::refreshMirrors() {
     DrawLayer* current = currentLayer();
     if (!current) return;
-    if (current->layer) {
-        if (layer) platform::copyTexture(*current->layer, *layer);
-        if (m_paperInfo_bak) platform::copyTexture(*current->layer, *m_paperInfo_bak);
-    }
-    if (current->data && tempBufferHeight) platform::copyTexture(*current->data, *tempBufferHeight);
+    copyPlane(current->layer, layer.get(), kBlankColour);
+    copyPlane(current->layer, m_paperInfo_bak.get(), kBlankColour);
+    copyPlane(current->data, tempBufferHeight.get(), kBlankHeight);
 }
 
 }  // namespace gesso

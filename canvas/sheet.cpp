@@ -37,7 +37,7 @@ bool bufferTemp::SheetTargets::complete() const {
     for (const auto* t : {&tempBuffer, &tempBufferHeight, &colorBuffer, &m_colorBuffer, &texture, &texture_t, &tex_t,
                           &layer, &buffer_layer, &m_paperInfo, &m_paperInfo_t, &m_paperInfo_copy, &m_paperInfo_bak})
         if (!*t) return false;
-    return mat_e && texCopy;
+    return texCopy != nullptr;
 }
 
 namespace {
@@ -65,7 +65,6 @@ std::shared_ptr<platform::CpuImage> sheetImage(int width, int height) {
 
 bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
     SheetTargets t;
-    t.mat_e = sheetImage(w, h);
     t.texCopy = sheetImage(240, 240);
     t.tempBuffer = sheetTarget(w, h, false);
     t.tempBufferHeight = sheetTarget(w, h, true);
@@ -85,7 +84,7 @@ bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
 }
 
 void bufferTemp::useSheetTargets(SheetTargets&& made) {
-    mat_e = std::move(made.mat_e);
+    m_uploadStaging.reset();
     texCopy = std::move(made.texCopy);
     tempBuffer = std::move(made.tempBuffer);
     tempBufferHeight = std::move(made.tempBufferHeight);
@@ -118,12 +117,15 @@ bool bufferTemp::newSheet(int width, int height, std::string_view noteTitle) {
 
 std::optional<bufferTemp::NewSheet> bufferTemp::makeNewSheet(int width, int height, std::string_view noteTitle) {
     NewSheet made{makeSheetTargets(width, height), std::make_shared<DrawLayer>(), nullptr, width, height};
-    made.firstLayer->layer = sheetTarget(width, height, true);
-    made.firstLayer->data = sheetTarget(width, height, true);
-    made.firstLayer->info = sheetTarget(width, height, true);
+    // The first layer is blank: it gets its targets with the first paint.
+    if (!s_storageOnDemand) {
+        made.firstLayer->layer = sheetTarget(width, height, true);
+        made.firstLayer->data = sheetTarget(width, height, true);
+        made.firstLayer->info = sheetTarget(width, height, true);
+    }
     made.heightScratch = sheetTarget(240, 240, false);
     const DrawLayer& first = *made.firstLayer;
-    if (made.targets.complete() && first.layer && first.data && first.info && made.heightScratch) return made;
+    if (made.targets.complete() && (s_storageOnDemand || first.hasStorage()) && made.heightScratch) return made;
     platform::logError("new sheet ", width, " x ", height, ": no memory for its targets; the painting stays as it is");
     showText(getString(noteTitle) + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " +
              getString("reason_memory"));
@@ -414,8 +416,8 @@ void bufferTemp::newSheetFromDialog() {
     reDraw(0);
     if (m_ui) m_ui->setActive(false);
     if (DrawLayer* current = currentLayer()) {
-        if (m_paperInfo_bak) platform::copyTexture(*current->layer, *m_paperInfo_bak);
-        if (m_paperInfo) platform::copyTexture(*current->info, *m_paperInfo);
+        copyPlane(current->layer, m_paperInfo_bak.get(), kBlankColour);
+        copyPlane(current->info, m_paperInfo.get(), kBlankInfo);
     }
 }
 

@@ -190,6 +190,7 @@ void bufferTemp::strokeStart(const DrawPoint& point, float& xbak, float& ybak) {
     if (input.keyHeld(platform::Key::LeftCtrl) || input.keyHeld(platform::Key::LeftShift)) toolsType = kSmudgeTool;
     if (input.keyHeld(platform::Key::Space)) toolsType = kEraserTool;
 
+    prepareStrokeLayers();
     dabRenderer().beginStroke(brushValues(), point.x, point.y);
 
     hideColourPlane();

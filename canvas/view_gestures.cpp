@@ -456,8 +456,8 @@ void bufferTemp::wheelZoom() {
         },
         kNoLimit, kNoLimit);
     const platform::ScreenInfo& screen = platform::screen();
-    const float width = mat_e ? static_cast<float>(mat_e->width()) : static_cast<float>(m_width);
-    const float height = mat_e ? static_cast<float>(mat_e->height()) : static_cast<float>(m_height);
+    const float width = static_cast<float>(sheetWidth());
+    const float height = static_cast<float>(sheetHeight());
     m_posBak[0] = mouse.x / static_cast<float>(screen.width) * width;
     m_posBak[1] = mouse.y / static_cast<float>(screen.height) * height;
 }

@@ -14,6 +14,7 @@
 #   after setting up, and of one that paints 50 strokes of tip 200 after setting up.
 #
 #   bash scripts/frame-bench.sh [ROUNDS]        (default 3; keeps its runs in a folder it names)
+#   bash scripts/frame-bench.sh --memory [ROUNDS]  (the memory runs alone, ROUNDS of each)
 #   bash scripts/frame-bench.sh --table DIR     (the table again from such a folder)
 #
 # The environment goes through to the program: LP_NUM_THREADS=4 bash scripts/frame-bench.sh 1
@@ -24,9 +25,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: frame-bench.sh [ROUNDS] | --table DIR" >&2; exit 2; }
+usage() { echo "usage: frame-bench.sh [ROUNDS] | --memory [ROUNDS] | --table DIR" >&2; exit 2; }
 table_only=
-if [ "${1:-}" = --table ]; then
+memory_only=
+if [ "${1:-}" = --memory ]; then
+  memory_only=1
+  shift
+fi
+if [ "${1:-}" = --table ] && [ -z "$memory_only" ]; then
   [ $# -eq 2 ] && [ -d "$2" ] || usage
   table_only=$2
 else
@@ -168,6 +174,10 @@ measure() {
       for layers in 1 10; do
         id="$sheet-$layers"
         run "$id-idle-$round" "$end" "$work/$id-idle.jsonl"
+        if [ -n "$memory_only" ]; then
+          run "$id-strokes-$round" $((first + 50 * 12 + 15)) "$work/$id-strokes.jsonl"
+          continue
+        fi
         for pressure in 0.065 0.335 1; do
           run "$id-p$pressure-$round" "$end" "$work/$id-p$pressure.jsonl"
         done
@@ -175,6 +185,7 @@ measure() {
       done
     done
   done
+  [ -n "$memory_only" ] && return
   for sheet in default big; do
     for layers in 1 10; do
       run "$sheet-$layers-strokes" $((first + 50 * 12 + 15)) "$work/$sheet-$layers-strokes.jsonl"
@@ -230,7 +241,10 @@ table() {
         for (r = 1; r <= rounds; r++) if ((id "-idle-" r) in rss) il = il " " rss[id "-idle-" r]
         name = (sheets[a] == "big" ? "4000x2500" : "default")
         idle = il == "" ? "-" : sprintf("%.0f (%.0f-%.0f)", median(il) / 1024, lowest / 1024, highest / 1024)
-        after = (id "-strokes") in rss ? sprintf("%.0f", rss[id "-strokes"] / 1024) : "-"
+        sl = ""
+        for (r = 1; r <= rounds; r++) if ((id "-strokes-" r) in rss) sl = sl " " rss[id "-strokes-" r]
+        if (sl != "") after = sprintf("%.0f (%.0f-%.0f)", median(sl) / 1024, lowest / 1024, highest / 1024)
+        else after = (id "-strokes") in rss ? sprintf("%.0f", rss[id "-strokes"] / 1024) : "-"
         printf "%-10s %-6s %22s %18s\n", name, layerCounts[b], idle, after
       }
     }'

@@ -2,6 +2,7 @@
 
 #include "app/painting_scene.h"
 #include "platform/files/app_folders.h"
+#include "platform/gpu/gpu.h"
 #include "platform/scene/scene.h"
 
 namespace testing_support {
@@ -50,6 +51,13 @@ bool PaintingRun::startPainting(int maxFrames) {
 
 void PaintingRun::runFrames(int frames) {
     for (int i = 0; i < frames; ++i) m_engine->runFrame();
+}
+
+platform::Image layerColourOf(gesso::bufferTemp& c, const gesso::DrawLayer& l) {
+    if (l.layer) return platform::readTexture(*l.layer);
+    platform::Image blank(c.m_width, c.m_height);
+    blank.pixels = c.planePixels(nullptr, gesso::bufferTemp::kBlankColour);
+    return blank;
 }
 
 }  // namespace testing_support

@@ -39,4 +39,8 @@ private:
     std::string m_error;
 };
 
+// A layer's colour as the GPU holds it; a blank layer without targets reads as the blank layer
+// it stands for.
+platform::Image layerColourOf(gesso::bufferTemp& c, const gesso::DrawLayer& l);
+
 }  // namespace testing_support

@@ -62,7 +62,8 @@ protected:
         }
         const int w = c().m_width, h = c().m_height;
         for (int i = 0; i < count; ++i) {
-            const DrawLayer& l = *c().m_layerList[static_cast<std::size_t>(i)];
+            DrawLayer& l = *c().m_layerList[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(c().ensureStorage(l));
             const float f = static_cast<float>(i + 1) / static_cast<float>(count + 1);
             const platform::PixelRect band{w * i / (count + 2), h / 5, w / 3, h * 3 / 5};
             fillRect(l.layer.get(), {f, 1 - f, 0.5f * f, 0.3f + 0.6f * f}, band);

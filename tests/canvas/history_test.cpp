@@ -32,8 +32,16 @@ struct LayerPixels {
     }
 };
 
-LayerPixels pixelsOf(const DrawLayer& l) {
-    return {platform::readTexture(*l.layer), platform::readTexture(*l.data), platform::readTexture(*l.info)};
+// A blank layer without targets reads as the blank layer it stands for.
+LayerPixels pixelsOf(bufferTemp& c, const DrawLayer& l) {
+    auto image = [&](const std::shared_ptr<platform::RenderTarget>& plane, platform::Color blank) {
+        if (plane) return platform::readTexture(*plane);
+        platform::Image made(c.m_width, c.m_height);
+        made.pixels = c.planePixels(nullptr, blank);
+        return made;
+    };
+    return {image(l.layer, bufferTemp::kBlankColour), image(l.data, bufferTemp::kBlankHeight),
+            image(l.info, bufferTemp::kBlankInfo)};
 }
 
 // The painting with strokes scripted through the input, beside a model of the history that keeps
@@ -92,7 +100,7 @@ protected:
     }
     std::map<int, LayerPixels> liveLayers() const {
         std::map<int, LayerPixels> out;
-        for (const auto& l : c->m_layerList) out[l->index] = pixelsOf(*l);
+        for (const auto& l : c->m_layerList) out[l->index] = pixelsOf(*c, *l);
         return out;
     }
 
@@ -193,7 +201,7 @@ TEST_F(History, UndoAndRedoGiveBackWhatWholeLayerSnapshotsWould) {
 TEST_F(History, AStrokeKeepsOnlyItsTilesAndItsUndoGivesBackThePaintingBeforeIt) {
     stroke(100, 300, 150, 300);
     const platform::Image paintingBefore = platform::readTexture(*c->texture);
-    const LayerPixels layerBefore = pixelsOf(*c->currentLayer());
+    const LayerPixels layerBefore = pixelsOf(*c, *c->currentLayer());
     // A short stroke across a tile corner.
     stroke(240, 240, 270, 270);
     const DrawLayer& record = *c->m_layerInfoList.back();
@@ -201,14 +209,14 @@ TEST_F(History, AStrokeKeepsOnlyItsTilesAndItsUndoGivesBackThePaintingBeforeIt) 
     const int places = record.step->track->columns * record.step->track->rows;
     EXPECT_GE(record.step->tiles.size(), 4u) << "the four tiles around (256, 256)";
     EXPECT_LE(record.step->tiles.size(), 9u) << "of " << places;
-    const LayerPixels after = pixelsOf(*c->currentLayer());
+    const LayerPixels after = pixelsOf(*c, *c->currentLayer());
     ASSERT_FALSE(after == layerBefore);
 
     move("back");
-    EXPECT_TRUE(pixelsOf(*c->currentLayer()) == layerBefore);
+    EXPECT_TRUE(pixelsOf(*c, *c->currentLayer()) == layerBefore);
     EXPECT_EQ(platform::readTexture(*c->texture).pixels, paintingBefore.pixels);
     move("next");
-    EXPECT_TRUE(pixelsOf(*c->currentLayer()) == after);
+    EXPECT_TRUE(pixelsOf(*c, *c->currentLayer()) == after);
 }
 
 TEST_F(History, AnImportedPictureIsKeptWholeByTheNextStep) {
@@ -252,6 +260,7 @@ protected:
     void band(int k, int width, int height) {
         const platform::PixelRect rect{(k * 37) % std::max(c->m_width - width, 1),
                                        (k * 53) % std::max(c->m_height - height, 1), width, height};
+        ASSERT_TRUE(c->ensureStorage(*c->currentLayer()));
         platform::gpu::setScissor(rect);
         c->fillTarget(c->currentLayer()->layer.get(), {static_cast<float>(k % 7) / 7, 0.5f, 0.2f, 1});
         platform::gpu::setScissor(std::nullopt);
@@ -267,7 +276,7 @@ TEST_F(HistoryBudget, TheOldestStepsGoFirstAndTheRestStillRestoreExactly) {
     std::vector<LayerPixels> shots;
     for (int k = 0; k < 6; ++k) {
         band(k, c->m_width, c->m_height);
-        shots.push_back(pixelsOf(*c->currentLayer()));
+        shots.push_back(pixelsOf(*c, *c->currentLayer()));
         EXPECT_LE(c->historyBytes(), c->historyBudget() + 40 * gesso::kTileTripleBytes) << k;
     }
     const std::size_t kept = c->m_layerInfoList.size();
@@ -277,7 +286,7 @@ TEST_F(HistoryBudget, TheOldestStepsGoFirstAndTheRestStillRestoreExactly) {
     // The records left are the newest ones, and each gives back its own step.
     for (std::size_t back = 1; back < kept; ++back) {
         command("back");
-        EXPECT_TRUE(pixelsOf(*c->currentLayer()) == shots[shots.size() - 1 - back]) << back;
+        EXPECT_TRUE(pixelsOf(*c, *c->currentLayer()) == shots[shots.size() - 1 - back]) << back;
     }
     command("back");
     EXPECT_EQ(c->layer_index, 0) << "undo stops at the oldest record kept";
@@ -291,6 +300,7 @@ TEST(HistoryBudgetSheet, FiftyStrokesOnALargeSheetKeepFiftySteps) {
     c.m_height = 2500;
     c.onSetPaper("");
     run.runFrames(2);
+    ASSERT_TRUE(c.ensureStorage(*c.m_layerList[0]));
     ASSERT_EQ(c.m_layerList[0]->layer->width(), 4000);
     ASSERT_EQ(c.m_sysInfo.historyMegabytes, 1024) << "the default budget";
     // Ordinary strokes: 600 x 120 pixels each, on changing places.

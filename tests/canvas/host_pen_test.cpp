@@ -51,7 +51,7 @@ protected:
         run.runFrames(3);
     }
     int paintedRows(int x) {
-        const platform::Image colour = platform::readTexture(*c->currentLayer()->layer);
+        const platform::Image colour = testing_support::layerColourOf(*c, *c->currentLayer());
         int rows = 0;
         for (int y = 0; y < colour.height; ++y) rows += colour.at(x, y)[3] > 20;
         return rows;
@@ -71,7 +71,7 @@ TEST_F(HostPen, InAutoModeTheHostPenPaintsAndTakesTheInput) {
     EXPECT_EQ(c->mouse_t, 50) << "host strokes keep device strokes out";
     EXPECT_GT(paintedRows(400), 5);
     // "y" counts from the top: the stroke lies 300 pixels below the top edge.
-    const platform::Image colour = platform::readTexture(*c->currentLayer()->layer);
+    const platform::Image colour = testing_support::layerColourOf(*c, *c->currentLayer());
     EXPECT_GT(colour.at(400, 600 - 300)[3], 20);
     EXPECT_EQ(c->m_layerInfoList.size(), 2u) << "the stroke end made its undo step";
 }

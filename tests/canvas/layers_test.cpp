@@ -51,7 +51,12 @@ protected:
     }
 
     bufferTemp& c() { return run.canvas(); }
-    DrawLayer& current() { return *c().currentLayer(); }
+    // The current layer with its targets, which the first write into a blank layer gives it.
+    DrawLayer& current() {
+        DrawLayer& l = *c().currentLayer();
+        EXPECT_TRUE(c().ensureStorage(l));
+        return l;
+    }
 
     // A command as a button sends it, past the input cool-down.
     void command(const std::string& name) {
@@ -106,8 +111,11 @@ TEST_F(Layers, AddLayerPutsABlankLayerOnTopWithItsSnapshot) {
     ASSERT_EQ(c().m_layerList.size(), 2u);
     EXPECT_EQ(c().layer_id, 1);
     EXPECT_EQ(c().layer_record, next + 1);
-    const DrawLayer& added = *c().m_layerList[1];
+    DrawLayer& added = *c().m_layerList[1];
     EXPECT_EQ(added.index, next);
+    // Blank, it holds no targets until something is written into it; then they are made blank.
+    EXPECT_FALSE(added.layer || added.data || added.info);
+    ASSERT_TRUE(c().ensureStorage(added));
     for (const auto& t : {added.layer, added.data, added.info}) {
         EXPECT_EQ(t->width(), c().m_width);
         EXPECT_EQ(t->height(), c().m_height);

@@ -417,12 +417,14 @@ TEST_F(PointerInput, TheLKeyTakesTheNextLayerForTheNextStroke) {
             ASSERT_EQ(c->gpu_draw, 1);
         }
         // Layer 0 red on the left, then layer 1 on top, green on the left, current.
+        ASSERT_TRUE(c->ensureStorage(*c->m_layerList[0]));
         fillLeftHalf(*c->m_layerList[0]->layer, kRed);
         c->refreshMirrors();
         c->m_button_t = 0;
         c->onButton("add_layer");
         ASSERT_EQ(c->m_layerList.size(), 2u);
         ASSERT_EQ(c->layer_id, 1);
+        ASSERT_TRUE(c->ensureStorage(*c->m_layerList[1]));
         fillLeftHalf(*c->m_layerList[1]->layer, kGreen);
         c->refreshMirrors();
 

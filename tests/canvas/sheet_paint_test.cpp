@@ -137,7 +137,7 @@ protected:
         c->m_info.diluteRate = c->m_paintList[static_cast<std::size_t>(id)].diluteRate;
         c->pushKernelBrushValues();
     }
-    platform::Image layerColour() { return platform::readTexture(*c->currentLayer()->layer); }
+    platform::Image layerColour() { return testing_support::layerColourOf(*c, *c->currentLayer()); }
     platform::Image composite() { return platform::readTexture(*c->texture); }
     platform::Image wetness() { return platform::readTexture(*c->m_paperInfo_t); }
     platform::Image screen(const std::string& name) {

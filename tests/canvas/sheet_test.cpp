@@ -35,7 +35,7 @@ TEST(Sheet, FixedSizesMakeANewSheetWithOneBlankLayer) {
         EXPECT_EQ(c.layer->height(), k.height);
         EXPECT_FLOAT_EQ(c.m_draw_size, k.drawSize);
         ASSERT_EQ(c.m_layerList.size(), 1u);
-        EXPECT_EQ(c.m_layerList[0]->layer->width(), k.width);
+        EXPECT_FALSE(c.m_layerList[0]->hasStorage()) << "the blank layer gets its targets with its first paint";
         EXPECT_EQ(c.m_layerInfoList.size(), 1u);
         EXPECT_EQ(c.m_sysInfo.m_mapLevel, 0);
         EXPECT_FLOAT_EQ(c.m_paper_mat->getFloat("_paper_uv_x"), static_cast<float>(k.width) / 1000);
@@ -129,7 +129,8 @@ TEST(Sheet, ASizeFromTheDialogMakesTheSheetAndABadOneKeepsThePainting) {
 
 // A new sheet whose targets the GPU cannot all make keeps the painting whole: its size, layers,
 // history and paint, and says so. The test limit makes the target of each position in the list
-// fail in turn: the canvas-size copies, the colour buffers, the first layer, the height scratch.
+// fail in turn: the canvas-size copies, the colour buffers, the height scratch (the first layer
+// is blank and gets its targets with its first paint).
 TEST(Sheet, ANewSheetThatCannotMakeEveryTargetKeepsTheOldSheet) {
     PaintingRun run(1280, 800);
     ASSERT_TRUE(run.startPainting()) << run.error();
@@ -161,8 +162,7 @@ TEST(Sheet, ANewSheetThatCannotMakeEveryTargetKeepsTheOldSheet) {
         int targetsLeft;
         const char* command;
     };
-    for (const Case& k : {Case{0, "paper_b"}, Case{6, "paper_c"}, Case{12, "paper_b"}, Case{13, "paper_d"},
-                          Case{15, "paper_b"}, Case{16, "paper_c"}}) {
+    for (const Case& k : {Case{0, "paper_b"}, Case{6, "paper_c"}, Case{12, "paper_b"}, Case{13, "paper_d"}}) {
         SCOPED_TRACE(std::to_string(k.targetsLeft) + " targets, " + k.command);
         bufferTemp::s_sheetTargetsLeft = k.targetsLeft;
         c.m_button_t = 0;
@@ -174,7 +174,7 @@ TEST(Sheet, ANewSheetThatCannotMakeEveryTargetKeepsTheOldSheet) {
         EXPECT_EQ(c.m_layerInfoList.size(), history);
         EXPECT_EQ(c.texture, texture);
         EXPECT_EQ(c.m_paperInfo, paperInfo);
-        EXPECT_EQ(c.mat_e->width(), width);
+        EXPECT_EQ(c.sheetWidth(), width);
         EXPECT_NE(c.str.find("New Canvas"), std::string::npos) << c.str;
         EXPECT_NE(c.str.find("Not enough memory"), std::string::npos) << c.str;
     }

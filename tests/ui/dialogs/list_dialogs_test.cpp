@@ -510,7 +510,10 @@ TEST_F(ListDialogs, TheLayerMenuShowsARowOfThumbnailsWhenOpenAndATapSelectsTheLa
         EXPECT_EQ(row->m_picture->anchoredPosition().x, -105.0f * static_cast<float>(i));
         EXPECT_EQ(row->m_picture->anchoredPosition().y, -105.0f);
         EXPECT_FLOAT_EQ(row->m_picture->scale().x, static_cast<int>(i) == c().layer_id ? 1.1f : 1.0f);
-        EXPECT_EQ(row->m_colour->texture().get(), c().m_layerList[i]->layer.get());
+        // The blank layers hold no targets: their thumbnails show the blank layer's picture.
+        const gesso::DrawLayer& shown = *c().m_layerList[i];
+        EXPECT_EQ(row->m_colour->texture().get(),
+                  shown.hasStorage() ? shown.layer.get() : c().dabRenderer().blankLayer()->layer.get());
     }
 
     // A tap on the first thumbnail selects that layer.
