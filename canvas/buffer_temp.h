@@ -525,6 +525,11 @@ public:
     std::shared_ptr<DrawLayer> copyLayer(const DrawLayer& source);
     // The redo tail and the memory budget, before the undo step of a stroke end.
     void trimHistory();
+    // The oldest record goes, its tiles becoming its layer's base while they are needed.
+    void dropOldestRecord();
+    // The painting as it is now becomes where the history starts: an opened artwork or an
+    // imported picture, which undo must not take away.
+    void startHistoryHere();
     // A change to a layer's pixels that the history must know of: a rectangle of canvas pixels,
     // or the whole layer.
     void layerChanged(DrawLayer& changed, const WorkRegion& region);

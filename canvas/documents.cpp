@@ -461,8 +461,10 @@ bool bufferTemp::loadArtwork() {
         // Every sheet keeps the paint's gloss and metal in the layer's info.
         uploadPixels(record.info, added->info);
         if (!blank) layerChanged(*added);
-        if (m_canvasType >= 1) saveLayer(*added);
     }
+    // Undo goes back no further than the opened painting, the first layer current.
+    layer_id = 0;
+    startHistoryHere();
 
     // The painting drawn and the first layer current; the staging image goes with the load.
     m_uploadStaging.reset();
@@ -711,6 +713,8 @@ platform::Task bufferTemp::loadImage(std::string path) {
         fillTarget(current->info.get(), kBlankInfo);
         platform::copyTexture(*current->data, *tempBufferHeight);
         layerChanged(*current);
+        // Undo goes back no further than the imported picture.
+        startHistoryHere();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     platform::logDebug("WWW加载用时:", seconds);

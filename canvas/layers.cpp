@@ -451,40 +451,56 @@ void bufferTemp::trimHistory() {
     std::size_t bytes = historyBytes();
     platform::logDebug("history ", bytes / 1024, " KB of ", budget / 1024);
     while (m_layerInfoList.size() > 1 && bytes + coming > budget) {
-        std::shared_ptr<DrawLayer> oldest = m_layerInfoList.front();
-        m_layerInfoList.erase(m_layerInfoList.begin());
-        m_layerListItem.erase(m_layerListItem.begin());
-        layer_index = std::max(layer_index - 1, 0);
-        if (oldest->step) {
-            // Its tiles become the layer's base while the layer or a record of it remains.
-            LayerTrack& track = *oldest->step->track;
-            bool needed = std::any_of(m_layerInfoList.begin(), m_layerInfoList.end(),
-                                      [&](const auto& r) { return ofTrack(*r, track); }) ||
-                          std::any_of(m_layerList.begin(), m_layerList.end(),
-                                      [&](const auto& l) { return l->track.get() == &track; });
-            if (!needed) {
-                releaseTiles(m_tilePool, oldest->step->tiles);
-                releaseTiles(m_tilePool, track.base);
-                track.wholeBase = {};
-            } else if (oldest->step->whole) {
-                releaseTiles(m_tilePool, track.base);
-                track.wholeBase = {oldest->layer, oldest->data, oldest->info, nullptr, -1};
-            } else {
-                for (auto& [place, tiles] : oldest->step->tiles) {
-                    if (auto it = track.base.find(place); it != track.base.end()) {
-                        m_tilePool.release(std::move(it->second));
-                        it->second = std::move(tiles);
-                    } else {
-                        track.base.emplace(place, std::move(tiles));
-                    }
-                }
-                oldest->step->tiles.clear();
-            }
-        }
-        releaseTargets(*oldest);
+        dropOldestRecord();
         bytes = historyBytes();
         platform::logDebug(m_layerInfoList.size(), ".", bytes / 1024);
     }
+    m_tilePool.trim();
+}
+
+void bufferTemp::dropOldestRecord() {
+    if (m_layerInfoList.size() <= 1) return;
+    std::shared_ptr<DrawLayer> oldest = m_layerInfoList.front();
+    m_layerInfoList.erase(m_layerInfoList.begin());
+    m_layerListItem.erase(m_layerListItem.begin());
+    layer_index = std::max(layer_index - 1, 0);
+    if (oldest->step) {
+        // Its tiles become the layer's base while the layer or a record of it remains.
+        LayerTrack& track = *oldest->step->track;
+        bool needed = std::any_of(m_layerInfoList.begin(), m_layerInfoList.end(),
+                                  [&](const auto& r) { return ofTrack(*r, track); }) ||
+                      std::any_of(m_layerList.begin(), m_layerList.end(),
+                                  [&](const auto& l) { return l->track.get() == &track; });
+        if (!needed) {
+            releaseTiles(m_tilePool, oldest->step->tiles);
+            releaseTiles(m_tilePool, track.base);
+            track.wholeBase = {};
+        } else if (oldest->step->whole) {
+            releaseTiles(m_tilePool, track.base);
+            track.wholeBase = {oldest->layer, oldest->data, oldest->info, nullptr, -1};
+        } else {
+            for (auto& [place, tiles] : oldest->step->tiles) {
+                if (auto it = track.base.find(place); it != track.base.end()) {
+                    m_tilePool.release(std::move(it->second));
+                    it->second = std::move(tiles);
+                } else {
+                    track.base.emplace(place, std::move(tiles));
+                }
+            }
+            oldest->step->tiles.clear();
+        }
+    }
+    releaseTargets(*oldest);
+}
+
+void bufferTemp::startHistoryHere() {
+    // Each layer's record holds what it changed; the older records then go into the layers'
+    // bases, so that undo stops here and gives back what the records hold.
+    for (const auto& l : m_layerList)
+        if (l && l->track && !l->track->dirty.empty()) saveLayer(*l);
+    if (DrawLayer* current = currentLayer()) saveLayer(*current);
+    while (m_layerInfoList.size() > 1) dropOldestRecord();
+    layer_index = static_cast<int>(m_layerInfoList.size()) - 1;
     m_tilePool.trim();
 }
 

@@ -121,6 +121,40 @@ TEST_F(Artworks, APaintingOfThreeLayersSavedAndLoadedGivesTheSamePixels) {
     EXPECT_EQ(c->layer_id, 0);
 }
 
+// An opened artwork is where the history starts: undo right after the open changes nothing, and
+// undoing the strokes made on it gives back the opened paint (before, the opened layers' paint
+// went, and the next save wrote the loss into the file).
+TEST_F(Artworks, UndoGoesBackNoFurtherThanTheOpenedPainting) {
+    c->m_color = {0.8f, 0.2f, 0.1f, 1};
+    stroke(150);
+    command("add_layer");
+    c->m_color = {0.1f, 0.3f, 0.9f, 1};
+    stroke(300);
+    command("save");
+    const std::string path = c->m_filePath;
+    command("paper_b");
+    c->m_filePath = path;
+    command("load");
+    ASSERT_EQ(c->m_layerList.size(), 2u);
+    EXPECT_EQ(c->m_canvasType, 0);
+    const std::vector<platform::Image> opened = layerPixels();
+    auto expectOpened = [&](const char* when) {
+        ASSERT_EQ(c->m_layerList.size(), 2u) << when;
+        const std::vector<platform::Image> now = layerPixels();
+        for (std::size_t i = 0; i < opened.size(); ++i)
+            EXPECT_EQ(now[i].pixels, opened[i].pixels) << when << ", image " << i;
+    };
+    command("back");
+    expectOpened("undo after the open");
+    // Two strokes on the current layer, both undone, and one undo more.
+    stroke(450);
+    stroke(200);
+    command("back");
+    command("back");
+    command("back");
+    expectOpened("the strokes undone");
+}
+
 TEST_F(Artworks, SaveTwiceWritesOneFileAndSaveAsANewOne) {
     stroke(200);
     command("save");

@@ -219,7 +219,9 @@ TEST_F(History, AStrokeKeepsOnlyItsTilesAndItsUndoGivesBackThePaintingBeforeIt) 
     EXPECT_TRUE(pixelsOf(*c, *c->currentLayer()) == after);
 }
 
-TEST_F(History, AnImportedPictureIsKeptWholeByTheNextStep) {
+// An imported picture is where the history starts: undoing the first stroke on it gives the picture
+// back, and undo goes no further.
+TEST_F(History, AnImportedPictureIsWhereTheHistoryStarts) {
     platform::Image picture(700, 500);
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
@@ -236,22 +238,18 @@ TEST_F(History, AnImportedPictureIsKeptWholeByTheNextStep) {
     c->openFile(path);
     run.runFrames(4);
     ASSERT_EQ(c->m_width, 700);
-    // The new sheet's history: its blank first layer.
+    ASSERT_EQ(c->m_layerInfoList.size(), 1u);
     records.clear();
     live = liveLayers();
-    LayerPixels blank = live.begin()->second;
-    for (platform::Image* image : {&blank.colour, &blank.data, &blank.info})
-        for (std::size_t i = 0; i < image->pixels.size(); i += 4) {
-            const bool colour = image == &blank.colour, info = image == &blank.info;
-            image->pixels[i] = colour || info ? 255 : 0;
-            image->pixels[i + 1] = colour || info ? 255 : 0;
-            image->pixels[i + 2] = colour ? 255 : 0;
-            image->pixels[i + 3] = info ? 255 : 0;
-        }
-    records.push_back({c->m_layerList[0]->index, blank, stack()});
+    records.push_back({c->m_layerList[0]->index, live.begin()->second, stack()});
     stroke(100, 100, 200, 100);
-    move("back");  // the blank layer, as a whole-layer snapshot would give it
-    move("next");  // the picture and the stroke
+    stroke(300, 200, 400, 300);
+    move("back");
+    move("back");  // the picture
+    move("back");  // still the picture
+    EXPECT_EQ(c->layer_index, 0);
+    move("next");
+    move("next");
 }
 
 // Records made straight, each changing a band of the layer, to count what the budget keeps.
