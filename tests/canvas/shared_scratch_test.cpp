@@ -2,7 +2,7 @@
 // a recomposite of several passes (and the unread source of the overlap merge). The painting is
 // the same as with a target of its own: strokes ended on one layer and then on another, an undo
 // between strokes, the overlap cover mode, wet paint drying, on more layers than one composite
-// pass takes.
+// pass takes, and a redraw and a drying pass while a stroke holds paint in the target.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,9 @@ namespace {
 struct Case {
     const char* name;
     int layers;
-    int coverMode;  // the brush's cover mode: 0 overlay, 2 overlap
-    bool wet;       // a dynamic paint, which runs the drying passes after each stroke
+    int coverMode;           // the brush's cover mode: 0 overlay, 2 overlap
+    bool wet;                // a dynamic paint, which runs the drying passes after each stroke
+    bool midStroke = false;  // a redraw and a drying pass fall inside the last stroke
 };
 
 struct Shot {
@@ -34,7 +35,7 @@ struct Shot {
     platform::Image image;
 };
 
-void stroke(PaintingRun& run, float x0, float y0, float x1, float y1) {
+void stroke(PaintingRun& run, float x0, float y0, float x1, float y1, bool lift = true) {
     gesso::bufferTemp& c = run.canvas();
     c.m_button_t = 0;
     std::ostringstream text;
@@ -46,8 +47,9 @@ void stroke(PaintingRun& run, float x0, float y0, float x1, float y1) {
              << ", \"y\": " << y0 + (y1 - y0) * t + 30 * std::sin(t * 5) << ", \"pressure\": " << 0.5f + 0.4f * t
              << ", \"tip\": true, \"in_range\": true}\n";
     }
-    text << "{\"frame\": " << frame++ << ", \"type\": \"pen\", \"x\": " << x1 << ", \"y\": " << y1
-         << ", \"pressure\": 0, \"tip\": false, \"in_range\": true}\n";
+    if (lift)
+        text << "{\"frame\": " << frame++ << ", \"type\": \"pen\", \"x\": " << x1 << ", \"y\": " << y1
+             << ", \"pressure\": 0, \"tip\": false, \"in_range\": true}\n";
     auto parsed = platform::parseInputScript(text.str());
     ASSERT_TRUE(parsed) << parsed.message();
     run.engine().setScript(std::move(*parsed));
@@ -117,7 +119,14 @@ std::vector<Shot> paint(const Case& k, bool shared) {
     stroke(run, 200, 450, 750, 150);
     command("back");
     shoot("undone:");
-    stroke(run, 250, 400, 700, 200);
+    if (k.midStroke) {
+        stroke(run, 250, 400, 500, 300, false);
+        c.reDraw(0);
+        c.dryingPass();
+        stroke(run, 500, 300, 700, 200);
+    } else {
+        stroke(run, 250, 400, 700, 200);
+    }
     run.runFrames(60);
     shoot("dried:");
     platform::input().setPen({});
@@ -150,5 +159,6 @@ TEST_P(SharedScratch, PaintsWhatATargetOfItsOwnPainted) {
 INSTANTIATE_TEST_SUITE_P(
     Strokes, SharedScratch,
     ::testing::Values(Case{"two_layers", 2, 0, false}, Case{"overlap", 2, 2, false}, Case{"wet_paint", 2, 0, true},
-                      Case{"more_layers_than_a_composite_pass", gesso::kCompositeLayers + 2, 2, true}),
+                      Case{"more_layers_than_a_composite_pass", gesso::kCompositeLayers + 2, 2, true},
+                      Case{"redraw_inside_a_stroke", gesso::kCompositeLayers + 2, 0, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
