@@ -587,6 +587,9 @@ public:
     // layers get their targets at once) may
     // be made before each further one fails as if the GPU had no memory; -1 for no such limit.
     static inline int s_sheetTargetsLeft = -1;
+    // For tests and comparisons: false gives the stroke colour (tempBuffer) a canvas-size target
+    // of its own instead of sharing buffer_layer's.
+    static inline bool s_sharedScratchTargets = true;
     // The surface tiles of this canvas object go (those of other canvases stay); "map" is reset.
     void removeOwnSurface();
     // "paper_b", "paper_c", "paper_d": the default brush and a new sheet of a fixed size.

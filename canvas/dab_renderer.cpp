@@ -287,6 +287,7 @@ void DabRenderer::pushKernelValues(const BrushValues& b) {
 
 void DabRenderer::beginStroke(const BrushValues& b, float x, float y) {
     DabCanvas& c = m_canvas;
+    m_strokeOpen = true;
     if (c.fill) {
         c.fill->setColor("_Color", b.colour);
         setMode(*c.fill, FillMode::Fill);
@@ -874,6 +875,7 @@ void DabRenderer::mergeStroke(const BrushValues& b, bool compute) {
     L.setTexture("heightMap", layerNow->data);
     resetLayerUv();
     if (!compute) blitThrough(c.tempBuffer.get(), c.m_paperInfo_bak.get(), &L);
+    m_strokeOpen = false;
     copyWhole(c.m_paperInfo_bak.get(), layerNow->layer.get());
 
     fullRecomposite();
@@ -881,7 +883,10 @@ void DabRenderer::mergeStroke(const BrushValues& b, bool compute) {
     if (c.fill) setMode(*c.fill, FillMode::Fill);
     fillTarget(c.tempBuffer.get(), kBlankColour);
     if (compute) fillTarget(c.layer.get(), kBlankColour);
-    if (c.fill && c.buffer_layer) blitInMode(c.unit.get(), *c.buffer_layer, *c.fill, FillMode::BlankHeight);
+    // When the stroke colour is buffer_layer's target as well, it stays blank for the next
+    // stroke: nothing reads what the blank height fill would leave there.
+    if (c.fill && c.buffer_layer && c.buffer_layer != c.tempBuffer)
+        blitInMode(c.unit.get(), *c.buffer_layer, *c.fill, FillMode::BlankHeight);
 }
 
 namespace {
@@ -965,7 +970,18 @@ void DabRenderer::recompositeLayers() {
     m.setVector("uv", {1, 1, 0, 0});
     m.setVector("uv_rect", {0, 0, 1, 1});
     const std::array<std::shared_ptr<RenderTarget>, 3> shown{c.texture, c.tex_t, c.m_paperInfo};
-    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{c.layer, c.texture_t, c.buffer_layer};
+    // buffer_layer may be the stroke colour's target too: between strokes the chain uses it and
+    // leaves it blank again; while a stroke holds paint there, a target made for the chain.
+    const bool sharedScratch = passes > 1 && c.tempBuffer == c.buffer_layer;
+    std::shared_ptr<RenderTarget> infoScratch = c.buffer_layer;
+    if (sharedScratch && m_strokeOpen) {
+        infoScratch = bufferTemp::makeTarget(c.buffer_layer->width(), c.buffer_layer->height());
+        if (!infoScratch) {
+            platform::logError("recomposite: no scratch target for ", stack.size(), " layers");
+            return;
+        }
+    }
+    const std::array<std::shared_ptr<RenderTarget>, 3> scratch{c.layer, c.texture_t, infoScratch};
     const std::array<std::shared_ptr<RenderTarget>, 3>* previous = nullptr;
     for (std::size_t pass = 0; pass < passes; ++pass) {
         const bool toShown = (passes - 1 - pass) % 2 == 0;
@@ -982,6 +998,7 @@ void DabRenderer::recompositeLayers() {
         previous = &into;
     }
     if (passes > 1) platform::copyTexture(*c.tex_t, *c.texture_t);
+    if (sharedScratch && !m_strokeOpen) fillTarget(c.tempBuffer.get(), kBlankColour);
 }
 
 }  // namespace gesso

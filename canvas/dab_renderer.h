@@ -205,6 +205,8 @@ public:
     // a target of the next multiple of kScratchBucket in each axis, reused across segments.
     // Off, they are made at the region's size whenever it changes (the tests compare the two).
     void setPooledScratch(bool on) { m_pooled = on; }
+    // A stroke has begun and is not merged yet.
+    bool strokeOpen() const { return m_strokeOpen; }
     // A segment as the renderer made it with copies between its passes: the region's colour,
     // info and height copied into the work region before the first dab pass and the height after
     // the last, the region composite into the work-region targets with copies to the canvas, the
@@ -285,6 +287,8 @@ private:
         std::shared_ptr<platform::RenderTarget> height_, layerColour, layerColourSpare, info;
         std::shared_ptr<platform::RenderTarget> rt[4];
     };
+    // A stroke has begun and not yet been merged: the stroke colour (tempBuffer) holds its paint.
+    bool m_strokeOpen = false;
     bool m_pooled = true;
     std::vector<std::shared_ptr<ScratchSet>> m_pool;
     int m_setsMade = 0;

@@ -96,17 +96,24 @@ void bufferTemp::dryingPass() {
     DrawLayer* current = currentLayer();
     if (!current || !m_layerMat || !buffer_layer) return;
     platform::Material& L = *m_layerMat;
-    // A layer without targets is blank, which the spread leaves blank.
-    if (current->hasStorage()) {
+    // buffer_layer may be the stroke colour's target too (sheet.cpp): it is blank again after
+    // the spread, and a stroke that holds paint there has the spread go through a target of its
+    // own. A layer without targets is blank, which the spread leaves blank.
+    std::shared_ptr<platform::RenderTarget> spread = buffer_layer;
+    const bool shared = buffer_layer == tempBuffer;
+    if (current->hasStorage() && shared && dabRenderer().strokeOpen())
+        spread = makeTarget(buffer_layer->width(), buffer_layer->height());
+    if (current->hasStorage() && spread) {
         L.setFloat("light_x", 1.0f / static_cast<float>(m_width));
         L.setFloat("light_y", 1.0f / static_cast<float>(m_height));
         L.setTexture("heightMap", current->data);
         L.setTexture("old_heightMap", m_paperInfo_t);
-        blitInMode(current->layer.get(), *buffer_layer, L, LayerMode::SpreadColour);
-        platform::copyTexture(*buffer_layer, *current->layer);
+        blitInMode(current->layer.get(), *spread, L, LayerMode::SpreadColour);
+        platform::copyTexture(*spread, *current->layer);
 
-        blitInMode(current->data.get(), *buffer_layer, L, LayerMode::SpreadHeight);
-        platform::copyTexture(*buffer_layer, *current->data);
+        blitInMode(current->data.get(), *spread, L, LayerMode::SpreadHeight);
+        platform::copyTexture(*spread, *current->data);
+        if (shared && spread == buffer_layer) fillTarget(buffer_layer.get(), kBlankColour);
         layerChanged(*current);
     }
 

@@ -66,7 +66,6 @@ std::shared_ptr<platform::CpuImage> sheetImage(int width, int height) {
 bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
     SheetTargets t;
     t.texCopy = sheetImage(240, 240);
-    t.tempBuffer = sheetTarget(w, h, false);
     t.tempBufferHeight = sheetTarget(w, h, true);
     t.colorBuffer = sheetTarget(240, 240, true);
     t.m_colorBuffer = sheetTarget(240, 240, false);
@@ -75,6 +74,11 @@ bufferTemp::SheetTargets bufferTemp::makeSheetTargets(int w, int h) {
     t.tex_t = sheetTarget(w, h, false);
     t.layer = sheetTarget(w, h, true);
     t.buffer_layer = sheetTarget(w, h, false);
+    // The stroke colour (blank between strokes) and the scratch of the drying spread and of a
+    // recomposite of several passes share one target: the scratch passes leave it blank again,
+    // and while a stroke holds paint there they take a target made for them. The overlap
+    // merge's source is never read.
+    t.tempBuffer = s_sharedScratchTargets ? t.buffer_layer : sheetTarget(w, h, false);
     t.m_paperInfo = sheetTarget(w, h, true);
     t.m_paperInfo_t = sheetTarget(w, h, true);
     // The info of a segment's region: the dab renderer makes it of the region's size.

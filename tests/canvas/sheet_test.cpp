@@ -162,7 +162,7 @@ TEST(Sheet, ANewSheetThatCannotMakeEveryTargetKeepsTheOldSheet) {
         int targetsLeft;
         const char* command;
     };
-    for (const Case& k : {Case{0, "paper_b"}, Case{6, "paper_c"}, Case{12, "paper_b"}, Case{13, "paper_d"}}) {
+    for (const Case& k : {Case{0, "paper_b"}, Case{6, "paper_c"}, Case{11, "paper_b"}, Case{12, "paper_d"}}) {
         SCOPED_TRACE(std::to_string(k.targetsLeft) + " targets, " + k.command);
         bufferTemp::s_sheetTargetsLeft = k.targetsLeft;
         c.m_button_t = 0;
