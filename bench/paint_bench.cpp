@@ -275,7 +275,14 @@ void BM_Segment(benchmark::State& state) {
     state.counters["draws_per_segment"] = static_cast<double>(draws) / n;
     state.counters["copies_per_segment"] = static_cast<double>(copies) / n;
 }
-BENCHMARK(BM_Segment)->ArgName("dabs")->Arg(2)->Arg(7)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Segment)
+    ->ArgName("dabs")
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The full recomposite of a 4000 x 2500 canvas of N layers.
 void BM_FullRecomposite(benchmark::State& state) {
