@@ -145,11 +145,14 @@ bool DabRenderer::takeScratch(int w, int h) {
         m_corner.reset();
         const bool remake =
             c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != w || c.texCopy->height() != h;
-        if (!remake) return false;
-        m_pongColour.reset();
-        m_pongInfo.reset();
+        // The pong colour and info are made at the region's size when a segment needs them.
+        if (remake || m_scratchW != w || m_scratchH != h) {
+            m_pongColour.reset();
+            m_pongInfo.reset();
+        }
         m_scratchW = w;
         m_scratchH = h;
+        if (!remake) return false;
         c.texCopy = newImage(w, h);
         c.texCopyHeight = bufferTemp::makeTarget(w, h);
         c.colorPaper = bufferTemp::makeTarget(w, h, false, platform::TextureWrap::Repeat);
