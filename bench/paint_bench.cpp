@@ -246,15 +246,16 @@ BENCHMARK(BM_QueuedDabs)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// One segment of tip size 20 whose move places the given number of dabs: 10 pixels from a pen
-// at rest place 7, a move of 1.5 pixels places 2, the fewest a segment places.
+// One segment of tip size 20 whose move places about the given number of dabs: 10 pixels from a
+// pen at rest place 7, a move of 1.5 pixels places 2, the fewest a segment places; a fast move of
+// 150 pixels places more than kDabBatch, so that the segment lays its dabs in several passes.
 void BM_Segment(benchmark::State& state) {
     Painting painting(2000, 1050);
     if (!painting.error().empty()) {
         state.SkipWithError(painting.error().c_str());
         return;
     }
-    const float move = state.range(0) == 7 ? 10.0f : 1.5f;
+    const float move = state.range(0) >= 32 ? 150.0f : state.range(0) == 7 ? 10.0f : 1.5f;
     painting.startStroke(400, 500, 20);
     long long dabs = 0, draws = 0, copies = 0;
     for (auto _ : state) {
@@ -274,7 +275,14 @@ void BM_Segment(benchmark::State& state) {
     state.counters["draws_per_segment"] = static_cast<double>(draws) / n;
     state.counters["copies_per_segment"] = static_cast<double>(copies) / n;
 }
-BENCHMARK(BM_Segment)->ArgName("dabs")->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Segment)
+    ->ArgName("dabs")
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The full recomposite of a 4000 x 2500 canvas of N layers.
 void BM_FullRecomposite(benchmark::State& state) {

@@ -145,6 +145,13 @@ bool DabRenderer::takeScratch(int w, int h) {
         m_corner.reset();
         const bool remake =
             c.rt.size() < 4 || !c.rt[0] || !c.texCopy || c.texCopy->width() != w || c.texCopy->height() != h;
+        // The pong colour and info are made at the region's size when a segment needs them.
+        if (remake || m_scratchW != w || m_scratchH != h) {
+            m_pongColour.reset();
+            m_pongInfo.reset();
+        }
+        m_scratchW = w;
+        m_scratchH = h;
         if (!remake) return false;
         c.texCopy = newImage(w, h);
         c.texCopyHeight = bufferTemp::makeTarget(w, h);
@@ -216,6 +223,10 @@ bool DabRenderer::takeScratch(int w, int h) {
     c.mrt.resize(4);
     for (std::size_t i = 0; i < 4; ++i) c.rt[i] = c.mrt[i] = set.rt[i];
     c.m_paperInfo_copy = m_infoOfLayer ? set.info : nullptr;
+    m_pongColour = set.pongColour;
+    m_pongInfo = set.pongInfo;
+    m_scratchW = set.width;
+    m_scratchH = set.height;
     if (!set.colour || !set.height_ || !set.layerColour || !set.rt[0] || !set.rt[1] || !set.rt[2] || !set.rt[3]) {
         // A target the GPU could not make: the segment has nothing to draw into.
         c.rt.clear();
@@ -223,6 +234,27 @@ bool DabRenderer::takeScratch(int w, int h) {
         return false;
     }
     return fresh || !sameSize;
+}
+
+bool DabRenderer::takePong() {
+    ScratchSet* set = m_corner && !m_pool.empty() ? m_pool.front().get() : nullptr;
+    if (!m_pongColour) {
+        m_pongColour = bufferTemp::makeTarget(m_scratchW, m_scratchH);
+        if (set) set->pongColour = m_pongColour;
+    }
+    if (m_infoOfLayer && !m_pongInfo) {
+        m_pongInfo = bufferTemp::makeTarget(m_scratchW, m_scratchH);
+        if (set) set->pongInfo = m_pongInfo;
+    }
+    return m_pongColour && (!m_infoOfLayer || m_pongInfo);
+}
+
+const platform::Texture* DabRenderer::resultColour() const {
+    return m_resultColour ? m_resultColour : m_canvas.texCopy.get();
+}
+
+const platform::Texture* DabRenderer::resultInfo() const {
+    return m_resultInfo ? m_resultInfo : m_canvas.m_paperInfo_copy.get();
 }
 
 void DabRenderer::resetLayerUv() {
@@ -329,7 +361,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     DrawLayer* layerNow = current();
     m_pending.clear();
     m_segmentDabs = 0;
-    m_resultInTargets = false;
+    m_resultColour = nullptr;
+    m_resultInfo = nullptr;
     if (!c.dab || !layerNow) return;
     platform::Material& mat = *c.dab;
     // Every painter's sheet keeps the paint's gloss and metal in the layer's info, so that each
@@ -375,8 +408,8 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     if (c.layerMaterial) c.layerMaterial->setInt("_paintType", b.layerCoverMode);
 
     // The segment's first pass reads the colour, info and height so far straight from the
-    // canvas's targets at the region's place; later passes read the work-region copies of the
-    // pass before (readFromCopies).
+    // canvas's targets at the region's place; later passes read the work-region targets the pass
+    // before wrote (see flushDabs).
     m_region = r;
     copyRegion(layerNow->layer.get(), r.x, r.y, r.w, r.h, c.colorPaper.get(), 0, 0);
     mat.setTexture("_BackTex", b.eraser ? layerNow->layer : c.tempBuffer);
@@ -384,6 +417,7 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
     mat.setTexture("layerInfo", m_infoOfLayer ? layerNow->info : layerNow->layer);
     mat.setVector("m_soFarAt", {static_cast<float>(r.x), static_cast<float>(r.y), 0, 0});
     m_readsCopies = false;
+    m_soFar = SoFar::Canvas;
     if (m_copiedSegments) copyRegionInputs();
 
     mat.setTexture("heightMap_background_old", c.tempBufferHeight);
@@ -403,11 +437,25 @@ void DabRenderer::beginSegment(const WorkRegion& r, const BrushValues& b, float 
 
 void DabRenderer::readFromCopies() {
     DabCanvas& c = m_canvas;
-    if (m_readsCopies || !c.dab) return;
+    if (!c.dab) return;
     platform::Material& mat = *c.dab;
     mat.setTexture("_BackTex", c.texCopy);
     mat.setTexture("heightMap_background", c.texCopyHeight);
     mat.setTexture("layerInfo", m_infoOfLayer ? c.m_paperInfo_copy : c.colorPaper);
+    mat.setVector("m_soFarAt", {0, 0, 0, 0});
+    m_readsCopies = true;
+    m_soFar = SoFar::Copies;
+}
+
+void DabRenderer::readFrom(const std::shared_ptr<RenderTarget>& colour, const std::shared_ptr<RenderTarget>& info,
+                           const std::shared_ptr<RenderTarget>& height) {
+    DabCanvas& c = m_canvas;
+    if (!c.dab) return;
+    platform::Material& mat = *c.dab;
+    mat.setTexture("_BackTex", colour);
+    mat.setTexture("heightMap_background", height);
+    // Without the layer's info the passes read the layer's colour there, as from the copies.
+    mat.setTexture("layerInfo", m_infoOfLayer ? info : c.colorPaper);
     mat.setVector("m_soFarAt", {0, 0, 0, 0});
     m_readsCopies = true;
 }
@@ -512,22 +560,56 @@ void DabRenderer::flushDabs(bool last) {
     mat.setFloat("m_dabThin", thin);
     mat.setInt("m_dabThinCount", thinCount);
 
-    // A segment's only pass reads the height so far from the layer: it writes the height
-    // straight into texCopyHeight, where the write-back and the stroke end read it.
-    const bool heightInPlace = last && !m_readsCopies && c.texCopyHeight;
+    // A pass after one that wrote rt[0..2] reads them and writes the pong colour and info and
+    // texCopyHeight; any other writes rt[0..2]. A segment's only pass reads the height so far
+    // from the layer, so it too writes the height straight into texCopyHeight, where the
+    // write-back and the stroke end read it.
+    const bool toPong = m_soFar == SoFar::Targets;
+    if (toPong) {
+        outputs[0] = m_pongColour.get();
+        if (m_infoOfLayer) outputs[1] = m_pongInfo.get();
+    }
+    const bool heightInPlace = c.texCopyHeight && (toPong || (last && m_soFar == SoFar::Canvas));
     if (heightInPlace) outputs[2] = c.texCopyHeight.get();
     gpu::blitMulti(c.unit.get(), outputs, mat, m_corner);
-    readFromCopies();
     m_segmentDabs += count;
     m_pending.clear();
 
-    // The next pass builds on this one; after the last, the write-back reads the colour and
-    // info where the pass left them (the height stays in texCopyHeight for the stroke end).
-    if (!heightInPlace) copyCorner(c.rt[2].get(), c.texCopyHeight.get());
-    m_resultInTargets = last;
-    if (last) return;
-    copyCorner(c.rt[0].get(), c.texCopy.get());
-    if (m_infoOfLayer) copyCorner(c.rt[1].get(), c.m_paperInfo_copy.get());
+    if (last) {
+        // The write-back and the region composite read the colour and info where the pass left
+        // them; the height goes where the stroke end reads it.
+        m_resultColour = outputs[0];
+        m_resultInfo = outputs[1];
+        readFromCopies();
+        if (heightInPlace) return;
+        if (m_copiedSegments) {
+            copyCorner(c.rt[2].get(), c.texCopyHeight.get());
+            return;
+        }
+        // rt[2] holds the height: it becomes texCopyHeight, and the other target rt[2].
+        std::swap(c.texCopyHeight, c.rt[2]);
+        c.mrt[2] = c.rt[2];
+        if (m_corner && !m_pool.empty()) {
+            ScratchSet& set = *m_pool.front();
+            set.height_ = c.texCopyHeight;
+            set.rt[2] = c.rt[2];
+        }
+        return;
+    }
+    // The next pass builds on this one: from the targets it wrote, or, for segments made with
+    // copies between their passes, from the work-region copies.
+    if (m_copiedSegments || (!toPong && !takePong())) {
+        if (!heightInPlace) copyCorner(c.rt[2].get(), c.texCopyHeight.get());
+        copyCorner(outputs[0], c.texCopy.get());
+        if (m_infoOfLayer) copyCorner(outputs[1], c.m_paperInfo_copy.get());
+        readFromCopies();
+    } else if (toPong) {
+        readFrom(m_pongColour, m_pongInfo, c.texCopyHeight);
+        m_soFar = SoFar::Pong;
+    } else {
+        readFrom(c.rt[0], c.rt[1], c.rt[2]);
+        m_soFar = SoFar::Targets;
+    }
 }
 
 // [SECTION] Dab-material segment: write-back, height step, region composite ------------------
@@ -572,9 +654,8 @@ void DabRenderer::writeBack(const WorkRegion& r) {
     DabCanvas& c = m_canvas;
     DrawLayer* layerNow = current();
     const int bw = r.w - 2, bh = r.h - 2;
-    const platform::Texture* colour =
-        m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
-    const platform::Texture* info = m_resultInTargets ? c.rt[1].get() : c.m_paperInfo_copy.get();
+    const platform::Texture* colour = resultColour();
+    const platform::Texture* info = resultInfo();
     copyRegion(colour, 2, 2, bw, bh, m_eraser ? layerNow->layer.get() : c.tempBuffer.get(), r.x + 2, r.y + 2);
     if (m_infoOfLayer) copyRegion(info, 2, 2, bw, bh, layerNow->info.get(), r.x + 2, r.y + 2);
     copyRegion(c.rt[3].get(), 2, 2, bw, bh, c.m_paperInfo_t.get(), r.x + 2, r.y + 2);
@@ -633,8 +714,7 @@ void DabRenderer::regionComposite(const WorkRegion& r, const BrushValues& b,
         L.setTexture("heightMap", c.texCopyHeight);
         L.setVector("uv", {1, 1, 0, 0});
         setMode(L, LayerMode::Blend);
-        const platform::Texture* colour =
-            m_resultInTargets ? static_cast<const platform::Texture*>(c.rt[0].get()) : c.texCopy.get();
+        const platform::Texture* colour = resultColour();
         if (mergedColour) gpu::blit(colour, *mergedColour, &L, m_corner);
         L.setFloat("m_a", 1);
         L.setInt("_paintType", modeValue(CoverMode::Overlay));

@@ -172,11 +172,11 @@ public:
 
     // A dab-material segment: the layer's region copied, the dabs laid in passes of up to
     // kDabBatch (the first reads the canvas's targets at the region's place, each later one the
-    // work-region copies of the one before), then written back and composited in the region,
-    // and the brush's pick-up at the segment's end (tx, ty). A segment of one dab pass with a
-    // painting tool waits for the device once, at the write-back, for the dabs and the pick-up,
-    // and leaves the region composite running (longer segments copy between their passes, the
-    // eraser and the overlap cover mode after a pass as well).
+    // work-region targets the pass before wrote, writing into the other of two sets), then
+    // written back and composited in the region, and the brush's pick-up at the segment's end
+    // (tx, ty). A segment with a painting tool waits for the device once, at the write-back, for
+    // the dabs and the pick-up, and leaves the region composite running (the eraser and the
+    // overlap cover mode copy after a pass as well).
     void beginSegment(const WorkRegion& region, const BrushValues& brush, float amount, int margin);
     void drawDab(const Dab& dab);
     void drawDabs(std::span<const Dab> dabs);
@@ -218,7 +218,8 @@ public:
     static constexpr int kScratchBucket = 64;
     static constexpr std::size_t kScratchPool = 3;
     // Spare sets beside the one in use go first past this many pixels in all (a set is nine
-    // 4-byte images: 2^21 pixels are 72 MiB).
+    // 4-byte images, eleven once a segment has laid its dabs in more than one pass: 2^21 pixels
+    // are 72 to 88 MiB).
     static constexpr long long kScratchPoolPixels = 1LL << 21;
 
     // What a layer without targets composites and shows as: 1 x 1 targets of a blank layer's
@@ -236,12 +237,25 @@ private:
     // The stack as the composites take it, bottom first: a layer without targets as blankLayer().
     std::vector<const DrawLayer*> compositeStack();
     std::shared_ptr<DrawLayer> m_blankLayer;
-    // The segment's last pass leaves its colour and info in rt[0] and rt[1], where the
-    // write-back and the region composite read them; earlier passes copy them on for the next.
+    // A pass of the dabs gathered so far. The first reads the canvas's targets in place and
+    // writes rt[0..2]; each later one reads the set the pass before wrote and writes the other
+    // (rt[0..2], or the pong colour and info with texCopyHeight), so that nothing is copied
+    // between passes. The last leaves its height in texCopyHeight and its colour and info where
+    // resultColour() and resultInfo() say.
     void flushDabs(bool last = false);
     // The dab material reads the colour, info and height so far from the work-region copies
     // instead of the canvas's targets.
     void readFromCopies();
+    // The dab material reads the colour, info and height so far from these work-region targets.
+    void readFrom(const std::shared_ptr<platform::RenderTarget>& colour,
+                  const std::shared_ptr<platform::RenderTarget>& info,
+                  const std::shared_ptr<platform::RenderTarget>& height);
+    // The second set of colour and info targets the passes write in turn with rt[0] and rt[1],
+    // made the first time a segment needs it; false when the GPU could not make it.
+    bool takePong();
+    // Where the segment's colour and info are after its last pass.
+    const platform::Texture* resultColour() const;
+    const platform::Texture* resultInfo() const;
     void copyRegionInputs();
     void writeBack(const WorkRegion& region);
     void heightStep(const WorkRegion& region, int coverMode);
@@ -271,8 +285,13 @@ private:
     bool m_infoOfLayer = false;
     bool m_eraser = false;
     std::function<void(const WorkRegion&)> m_layerChanged;
-    // The segment's colour and info are in rt[0] and rt[1], not in texCopy and m_paperInfo_copy.
-    bool m_resultInTargets = false;
+    // Where the segment's colour and info are: null while they are in texCopy and
+    // m_paperInfo_copy (no pass yet, or a pass per dab), else the targets its last pass wrote.
+    const platform::Texture* m_resultColour = nullptr;
+    const platform::Texture* m_resultInfo = nullptr;
+    // What the next dab pass reads its colour, info and height so far from.
+    enum class SoFar { Canvas, Copies, Targets, Pong };
+    SoFar m_soFar = SoFar::Copies;
     // The segment's region, and whether its passes read the work-region copies yet.
     WorkRegion m_region;
     bool m_readsCopies = true;
@@ -286,6 +305,8 @@ private:
         std::shared_ptr<platform::CpuImage> colour;
         std::shared_ptr<platform::RenderTarget> height_, layerColour, layerColourSpare, info;
         std::shared_ptr<platform::RenderTarget> rt[4];
+        // The pong colour and info (takePong).
+        std::shared_ptr<platform::RenderTarget> pongColour, pongInfo;
     };
     // A stroke has begun and not yet been merged: the stroke colour (tempBuffer) holds its paint.
     bool m_strokeOpen = false;
@@ -293,6 +314,9 @@ private:
     std::vector<std::shared_ptr<ScratchSet>> m_pool;
     int m_setsMade = 0;
     int m_lastW = -1, m_lastH = -1;
+    // The segment's pong colour and info, and the size they are made at.
+    std::shared_ptr<platform::RenderTarget> m_pongColour, m_pongInfo;
+    int m_scratchW = 0, m_scratchH = 0;
     // The segment's region in the corner of its targets: every pass into them is limited to it.
     std::optional<platform::PixelRect> m_corner;
 };

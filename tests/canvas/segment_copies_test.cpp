@@ -28,8 +28,9 @@ struct Case {
     const char* name;
     int layers;
     int size;
-    int samples;  // pen samples along the stroke: few make long segments of several dab passes
-    bool eraser;  // the second stroke erases across the first
+    int samples;         // pen samples along the stroke: few make long segments of several dab passes
+    bool eraser;         // the second stroke erases across the first
+    bool pooled = true;  // work-region targets pooled by size bucket, or made at each region's size
 };
 
 struct Shot {
@@ -90,6 +91,7 @@ Painted paint(const Case& k, bool copied) {
     c.m_info.m_drawWidthStart = 0.3f;
     c.m_info.m_drawWidth = 1;
     c.dabRenderer().setCopiedSegments(copied);
+    c.dabRenderer().setPooledScratch(k.pooled);
     run.runFrames(1);
     Runner runner(run);
 
@@ -144,7 +146,7 @@ TEST_P(SegmentCopies, PassesInPlacePaintWhatTheCopiesBetweenThemPainted) {
     ASSERT_EQ(copied.shots.size(), inPlace.shots.size());
     // The second stroke laid paint (the eraser lays none into the stroke colour).
     if (!k.eraser) {
-        EXPECT_GT(copied.paintedPixels, 2000);
+        EXPECT_GT(copied.paintedPixels, 50LL * k.size);
     }
     for (std::size_t i = 0; i < copied.shots.size(); ++i) {
         const platform::Image& a = copied.shots[i].image;
@@ -170,5 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Strokes, SegmentCopies,
                          ::testing::Values(Case{"one_layer", 1, 40, 50, false},
                                            Case{"more_layers_than_a_composite_pass", gesso::kCompositeLayers + 2, 40,
                                                 50, false},
-                                           Case{"long_segments", 3, 24, 6, false}, Case{"eraser", 1, 60, 40, true}),
+                                           Case{"long_segments", 3, 24, 6, false}, Case{"eraser", 1, 60, 40, true},
+                                           // Segments of many passes with a small tip, an odd and
+                                           // an even count among them; with targets made at each
+                                           // region's size; erasing.
+                                           Case{"many_passes_small_tip", 1, 8, 2, false},
+                                           Case{"long_segments_unpooled", 3, 24, 6, false, false},
+                                           Case{"long_segments_eraser", 1, 24, 4, true}),
                          [](const auto& param) { return std::string(param.param.name); });
