@@ -221,7 +221,9 @@ bool bufferTemp::keyboardShortcuts() {
     if (ctrl && input.keyHeld(Key::N)) m_info.diluteRate = std::max(m_info.diluteRate - 0.1f, 0.0f);
     if (ctrl && input.keyHeld(Key::M)) m_info.diluteRate = std::min(m_info.diluteRate + 0.1f, 1.0f);
     if (ctrl && input.keyHeld(Key::S)) onButton("save");
-    if (ctrl && input.keyHeld(Key::Z)) onButton("back");
+    // Ctrl+Shift+Z is the desktop's redo (the interface's keys).
+    const bool shift = input.keyHeld(Key::LeftShift) || input.keyHeld(Key::RightShift);
+    if (ctrl && !shift && input.keyHeld(Key::Z)) onButton("back");
     if (alt && input.keyHeld(Key::S)) onButton("saveToPNG");
     if (input.keyHeld(Key::L) && m_button_t <= 1 && !m_layerList.empty()) {
         // The next layer, taken as the layer menu takes it: the next stroke starts from it.

@@ -399,5 +399,37 @@ TEST(SettingsPages, BracketsStepTheBrushSizeWithinItsRange) {
     }
 }
 
+// Undo and redo from the keyboard as on the desktop: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+TEST(SettingsPages, CtrlZUndoesAndCtrlShiftZOrCtrlYRedoes) {
+    SettingsRun run;
+    ASSERT_TRUE(run.ok()) << run.error;
+    run.canvas->m_button_t = 0;
+    run.canvas->onButton("add_layer");
+    run.frames(2);
+    ASSERT_EQ(run.canvas->layer_index, 1);
+    // The keys held down together for a frame, then let go.
+    auto chord = [&](std::initializer_list<const char*> keys) {
+        run.canvas->m_button_t = 0;
+        const long long f = run.engine->frameIndex();
+        std::string text;
+        for (const char* k : keys)
+            text += "{\"frame\": " + std::to_string(f) + ", \"type\": \"key_down\", \"key\": \"" + k + "\"}\n";
+        for (const char* k : keys)
+            text += "{\"frame\": " + std::to_string(f + 1) + ", \"type\": \"key_up\", \"key\": \"" + k + "\"}\n";
+        auto parsed = platform::parseInputScript(text);
+        ASSERT_TRUE(parsed) << parsed.message();
+        run.engine->setScript(std::move(*parsed));
+        run.frames(3);
+    };
+    chord({"left_ctrl", "z"});
+    EXPECT_EQ(run.canvas->layer_index, 0) << "Ctrl+Z";
+    chord({"left_ctrl", "left_shift", "z"});
+    EXPECT_EQ(run.canvas->layer_index, 1) << "Ctrl+Shift+Z";
+    chord({"left_ctrl", "z"});
+    ASSERT_EQ(run.canvas->layer_index, 0);
+    chord({"left_ctrl", "y"});
+    EXPECT_EQ(run.canvas->layer_index, 1) << "Ctrl+Y";
+}
+
 }  // namespace
 }  // namespace gesso
