@@ -31,9 +31,10 @@ void DesktopKeys::frameStep() {
     };
     if (ctrl && input.keyDown(platform::Key::O)) send("showImage");
     if (ctrl && input.keyDown(platform::Key::E)) send("saveToPNG");
-    // Redo as on the desktop: Ctrl+Y, or Ctrl+Shift+Z (the canvas undoes on Ctrl+Z without Shift).
+    // Redo as on the desktop, Ctrl+Shift+Z (the canvas undoes on Ctrl+Z without Shift; Y alone is
+    // the system menu's key, so Ctrl+Y is not taken).
     const bool shift = input.keyHeld(platform::Key::LeftShift) || input.keyHeld(platform::Key::RightShift);
-    if (ctrl && (input.keyDown(platform::Key::Y) || (shift && input.keyDown(platform::Key::Z)))) send("next");
+    if (ctrl && shift && input.keyDown(platform::Key::Z)) send("next");
     for (bool larger : {false, true})
         if (input.keyDown(larger ? platform::Key::RightBracket : platform::Key::LeftBracket)) {
             engine->m_info.size = steppedSize(engine->m_info.size, larger, engine->m_draw_size);

@@ -399,8 +399,8 @@ TEST(SettingsPages, BracketsStepTheBrushSizeWithinItsRange) {
     }
 }
 
-// Undo and redo from the keyboard as on the desktop: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
-TEST(SettingsPages, CtrlZUndoesAndCtrlShiftZOrCtrlYRedoes) {
+// Undo and redo from the keyboard as on the desktop: Ctrl+Z undoes, Ctrl+Shift+Z redoes.
+TEST(SettingsPages, CtrlZUndoesAndCtrlShiftZRedoes) {
     SettingsRun run;
     ASSERT_TRUE(run.ok()) << run.error;
     run.canvas->m_button_t = 0;
@@ -425,10 +425,8 @@ TEST(SettingsPages, CtrlZUndoesAndCtrlShiftZOrCtrlYRedoes) {
     EXPECT_EQ(run.canvas->layer_index, 0) << "Ctrl+Z";
     chord({"left_ctrl", "left_shift", "z"});
     EXPECT_EQ(run.canvas->layer_index, 1) << "Ctrl+Shift+Z";
-    chord({"left_ctrl", "z"});
-    ASSERT_EQ(run.canvas->layer_index, 0);
-    chord({"left_ctrl", "y"});
-    EXPECT_EQ(run.canvas->layer_index, 1) << "Ctrl+Y";
+    chord({"left_ctrl", "left_shift", "z"});
+    EXPECT_EQ(run.canvas->layer_index, 1) << "redo at the newest step changes nothing";
 }
 
 }  // namespace
