@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/support/png_reader.h"
 
 using testing_support::PaintingRun;
 
@@ -114,28 +115,8 @@ Painted paint(const Case& k, bool pooled) {
     return out;
 }
 
-// The largest difference of one channel between two images of one size, and how many pixels
-// differ at all.
-struct Difference {
-    int largest = 0;
-    long long pixels = 0;
-};
-
-Difference compare(const platform::Image& a, const platform::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {256, 1};
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const std::uint8_t* p = a.at(x, y);
-            const std::uint8_t* q = b.at(x, y);
-            int most = 0;
-            for (int ch = 0; ch < 4; ++ch)
-                most = std::max(most, std::abs(static_cast<int>(p[ch]) - static_cast<int>(q[ch])));
-            d.largest = std::max(d.largest, most);
-            d.pixels += most > 0;
-        }
-    return d;
-}
+using testing_support::ImageDifference;
+using testing_support::imageDifference;
 
 class ScratchPool : public ::testing::TestWithParam<Case> {};
 
@@ -153,10 +134,13 @@ TEST_P(ScratchPool, ACurvedStrokePaintsAsWithTargetsOfEachRegionsSize) {
     EXPECT_GT(painted, 2000);
     EXPECT_GT(own.setsMade, 20);
 
-    const std::pair<const char*, Difference> images[] = {
-        {"layer colour", compare(own.colour, pooled.colour)}, {"layer height", compare(own.height, pooled.height)},
-        {"layer info", compare(own.info, pooled.info)},       {"shown colour", compare(own.shown, pooled.shown)},
-        {"wetness", compare(own.wetness, pooled.wetness)},    {"brush load", compare(own.brush, pooled.brush)},
+    const std::pair<const char*, ImageDifference> images[] = {
+        {"layer colour", imageDifference(own.colour, pooled.colour)},
+        {"layer height", imageDifference(own.height, pooled.height)},
+        {"layer info", imageDifference(own.info, pooled.info)},
+        {"shown colour", imageDifference(own.shown, pooled.shown)},
+        {"wetness", imageDifference(own.wetness, pooled.wetness)},
+        {"brush load", imageDifference(own.brush, pooled.brush)},
     };
     for (const auto& [name, d] : images) {
         EXPECT_EQ(d.pixels, 0) << name << ": largest difference " << d.largest;

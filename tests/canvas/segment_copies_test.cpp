@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/support/png_reader.h"
 
 using testing_support::PaintingRun;
 
@@ -153,18 +154,8 @@ TEST_P(SegmentCopies, PassesInPlacePaintWhatTheCopiesBetweenThemPainted) {
         const platform::Image& b = inPlace.shots[i].image;
         ASSERT_EQ(a.width, b.width) << copied.shots[i].name;
         ASSERT_EQ(a.height, b.height) << copied.shots[i].name;
-        long long differing = 0;
-        int largest = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                int most = 0;
-                for (int ch = 0; ch < 4; ++ch)
-                    most =
-                        std::max(most, std::abs(static_cast<int>(a.at(x, y)[ch]) - static_cast<int>(b.at(x, y)[ch])));
-                largest = std::max(largest, most);
-                differing += most > 0;
-            }
-        EXPECT_EQ(differing, 0) << copied.shots[i].name << ": largest difference " << largest;
+        const testing_support::ImageDifference d = testing_support::imageDifference(a, b);
+        EXPECT_EQ(d.pixels, 0) << copied.shots[i].name << ": largest difference " << d.largest;
     }
 }
 

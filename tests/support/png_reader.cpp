@@ -68,4 +68,20 @@ int channelDifference(const platform::Image& image, int x1, int y1, int x2, int 
     return d;
 }
 
+ImageDifference imageDifference(const platform::Image& a, const platform::Image& b) {
+    ImageDifference d;
+    if (a.width != b.width || a.height != b.height) return {256, 1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint8_t* p = a.at(x, y);
+            const std::uint8_t* q = b.at(x, y);
+            int most = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                most = std::max(most, std::abs(static_cast<int>(p[ch]) - static_cast<int>(q[ch])));
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > 0;
+        }
+    return d;
+}
+
 }  // namespace testing_support

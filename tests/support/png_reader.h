@@ -32,4 +32,12 @@ platform::Image readPng(const std::string& path);
 // The largest difference of the red, green and blue channels between two pixels of an image.
 int channelDifference(const platform::Image& image, int x1, int y1, int x2, int y2);
 
+// How two images differ: the largest difference of one channel, and how many pixels differ at
+// all (images of different sizes: largest 256, one pixel).
+struct ImageDifference {
+    int largest = 0;
+    long long pixels = 0;
+};
+ImageDifference imageDifference(const platform::Image& a, const platform::Image& b);
+
 }  // namespace testing_support
