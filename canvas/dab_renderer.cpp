@@ -622,7 +622,7 @@ void DabRenderer::endSegment(const WorkRegion& r, const BrushValues& b, float tx
     // before the last dab pass, so that the write-back's wait for the dabs covers it too and its
     // copy at the end waits for nothing. The layer material is left as the pick-up after the
     // region composite leaves it.
-    const bool pickFirst = ready && !m_eraser && !m_copiedSegments && pickUpBoxOnCanvas(b.pickUpSize, tx, ty);
+    const bool pickFirst = ready && !m_eraser && !m_copiedSegments && pickUpBox(b.pickUpSize, tx, ty).onCanvas();
     bool picked = pickFirst && pickUpPass(b.pickUpSize, tx, ty, b.pickUpRatio);
     flushDabs(true);
     if (!ready) return;
@@ -772,13 +772,14 @@ void DabRenderer::pickUp(int size, float tx, float ty, float ratio) {
     if (pickUpPass(size, tx, ty, ratio)) pickUpCopy();
 }
 
-bool DabRenderer::pickUpBoxOnCanvas(int size, float tx, float ty) const {
+DabRenderer::PickUpBox DabRenderer::pickUpBox(int size, float tx, float ty) const {
     const float fw = static_cast<float>(m_canvas.width), fh = static_cast<float>(m_canvas.height);
-    const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
-    const float uy = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
-    const float w = ux + static_cast<float>(size) > fw ? fw - ux - 1 : static_cast<float>(size);
-    const float h = uy + static_cast<float>(size) > fh ? fh - uy - 1 : static_cast<float>(size);
-    return w > 0 && h > 0;
+    PickUpBox box;
+    box.x = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
+    box.y = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
+    box.w = box.x + static_cast<float>(size) > fw ? fw - box.x - 1 : static_cast<float>(size);
+    box.h = box.y + static_cast<float>(size) > fh ? fh - box.y - 1 : static_cast<float>(size);
+    return box;
 }
 
 bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
@@ -787,15 +788,11 @@ bool DabRenderer::pickUpPass(int size, float tx, float ty, float ratio) {
     if (!c.layerMaterial || !layerNow || !c.colorBuffer || !c.m_colorBuffer) return false;
     platform::Material& L = *c.layerMaterial;
     const float fw = static_cast<float>(c.width), fh = static_cast<float>(c.height);
-    const float ux = static_cast<float>(std::max(integerPart(tx - static_cast<float>(size / 2)), 0));
-    const float uy = static_cast<float>(std::max(integerPart(ty - static_cast<float>(size / 2)), 0));
-    float w = static_cast<float>(size), h = static_cast<float>(size);
-    if (ux + w > fw) w = fw - ux - 1;
-    if (uy + h > fh) h = fh - uy - 1;
-    if (pickUpBoxOnCanvas(size, tx, ty)) L.setTexture("_MainTexLayer", c.colorBuffer);
+    const PickUpBox box = pickUpBox(size, tx, ty);
+    if (box.onCanvas()) L.setTexture("_MainTexLayer", c.colorBuffer);
     L.setFloat("m_a", ratio);
     L.setTexture("heightMap", c.tempBufferHeight);
-    L.setVector("uv_rect", {ux / fw, uy / fh, w / fw, h / fh});
+    L.setVector("uv_rect", {box.x / fw, box.y / fh, box.w / fw, box.h / fh});
     blitInMode(layerNow->layer.get(), *c.m_colorBuffer, L, LayerMode::PickUp);
     L.setFloat("m_a", 1);
     resetLayerUv();

@@ -265,8 +265,13 @@ private:
     // The brush pick-up: the pass, and the copy that gives both brush buffers the new load.
     void pickUp(int size, float tx, float ty, float ratio);
     bool pickUpPass(int size, float tx, float ty, float ratio);
-    // Whether the pick-up's square around (tx, ty) keeps a width and height on the canvas.
-    bool pickUpBoxOnCanvas(int size, float tx, float ty) const;
+    // The pick-up's square around (tx, ty), canvas pixels, cut at the canvas's far edges; it
+    // may keep no width or height there.
+    struct PickUpBox {
+        float x = 0, y = 0, w = 0, h = 0;
+        bool onCanvas() const { return w > 0 && h > 0; }
+    };
+    PickUpBox pickUpBox(int size, float tx, float ty) const;
     void pickUpCopy();
     void fillTarget(platform::RenderTarget* target, platform::Color colour,
                     std::optional<platform::PixelRect> viewport = std::nullopt);

@@ -496,9 +496,11 @@ void bufferTemp::dropOldestRecord() {
 void bufferTemp::startHistoryHere() {
     // Each layer's record holds what it changed; the older records then go into the layers'
     // bases, so that undo stops here and gives back what the records hold.
+    DrawLayer* current = currentLayer();
     for (const auto& l : m_layerList)
-        if (l && l->track && !l->track->dirty.empty()) saveLayer(*l);
-    if (DrawLayer* current = currentLayer()) saveLayer(*current);
+        if (l && l.get() != current && l->track && !l->track->dirty.empty()) saveLayer(*l);
+    // The current layer's record is the one that stays, so that undoing its strokes reaches it.
+    if (current) saveLayer(*current);
     while (m_layerInfoList.size() > 1) dropOldestRecord();
     layer_index = static_cast<int>(m_layerInfoList.size()) - 1;
     m_tilePool.trim();

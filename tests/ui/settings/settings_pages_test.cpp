@@ -89,17 +89,20 @@ public:
         engine->setScript(std::move(*parsed));
         frames(4);
     }
-    // A key pressed in the next frame and let go in the one after.
-    void key(const std::string& name) {
+    // Keys pressed together in the next frame and let go in the one after.
+    void chord(std::initializer_list<std::string> names) {
         const long long f = engine->frameIndex();
-        const std::string text = "{\"frame\": " + std::to_string(f) + ", \"type\": \"key_down\", \"key\": \"" + name +
-                                 "\"}\n{\"frame\": " + std::to_string(f + 1) + ", \"type\": \"key_up\", \"key\": \"" +
-                                 name + "\"}\n";
+        std::string text;
+        for (const std::string& name : names)
+            text += "{\"frame\": " + std::to_string(f) + ", \"type\": \"key_down\", \"key\": \"" + name + "\"}\n";
+        for (const std::string& name : names)
+            text += "{\"frame\": " + std::to_string(f + 1) + ", \"type\": \"key_up\", \"key\": \"" + name + "\"}\n";
         auto parsed = platform::parseInputScript(text);
         ASSERT_TRUE(parsed) << parsed.message();
         engine->setScript(std::move(*parsed));
         frames(3);
     }
+    void key(const std::string& name) { chord({name}); }
 
     testing_support::TempDir m_folders;
     std::unique_ptr<platform::Engine> engine;
@@ -407,19 +410,9 @@ TEST(SettingsPages, CtrlZUndoesAndCtrlShiftZRedoes) {
     run.canvas->onButton("add_layer");
     run.frames(2);
     ASSERT_EQ(run.canvas->layer_index, 1);
-    // The keys held down together for a frame, then let go.
-    auto chord = [&](std::initializer_list<const char*> keys) {
+    auto chord = [&](std::initializer_list<std::string> keys) {
         run.canvas->m_button_t = 0;
-        const long long f = run.engine->frameIndex();
-        std::string text;
-        for (const char* k : keys)
-            text += "{\"frame\": " + std::to_string(f) + ", \"type\": \"key_down\", \"key\": \"" + k + "\"}\n";
-        for (const char* k : keys)
-            text += "{\"frame\": " + std::to_string(f + 1) + ", \"type\": \"key_up\", \"key\": \"" + k + "\"}\n";
-        auto parsed = platform::parseInputScript(text);
-        ASSERT_TRUE(parsed) << parsed.message();
-        run.engine->setScript(std::move(*parsed));
-        run.frames(3);
+        run.chord(keys);
     };
     chord({"left_ctrl", "z"});
     EXPECT_EQ(run.canvas->layer_index, 0) << "Ctrl+Z";
